@@ -1,0 +1,410 @@
+#include "Model/RecordJson.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <array>
+#include <span>
+
+using namespace tavrine::storedjson;
+
+// Reads `expression` (a JsonRead) into a new variable `name`, or returns its error.
+#define TAVRINE_READ(name, expression)                                                             \
+    auto name##Read = (expression);                                                                \
+    if (!name##Read)                                                                               \
+        return failure(name##Read.error());                                                        \
+    auto name = std::move(name##Read).value()
+
+namespace tavrine {
+
+namespace {
+
+JsonReadError readError(JsonReadError::Kind kind, const JsonPath &path, QString description)
+{
+    return JsonReadError{kind, path.toString(), std::move(description)};
+}
+
+// A required member read with `reader` at its own path.
+template <typename Reader>
+auto member(const QJsonObject &object, QStringView key, const JsonPath &path, Reader reader)
+    -> decltype(reader(QJsonValue(), path))
+{
+    TAVRINE_READ(value, required(object, key, path));
+    return reader(value, path.key(key));
+}
+
+// An optional member: missing or null gives absent.
+template <typename T>
+JsonRead<std::optional<T>> readOptional(const QJsonObject &object, QStringView key, const JsonPath &path,
+                                        JsonRead<T> (*reader)(const QJsonValue &, const JsonPath &))
+{
+    const auto value = storedjson::optional(object, key);
+    if (!value)
+        return std::optional<T>();
+    TAVRINE_READ(read, reader(*value, path.key(key)));
+    return std::optional<T>(std::move(read));
+}
+
+template <typename T>
+JsonRead<T> readForm(const QJsonValue &value, const JsonPath &path)
+{
+    return JsonForm<T>::read(value, path);
+}
+
+// One member of an enumeration object whose cases carry values: the index of its case in
+// `names` and the object of the case's values.
+struct CaseMember {
+    std::size_t index;
+    QJsonObject values;
+    JsonPath path; // of `values`; refers to the caller's path
+};
+
+JsonRead<CaseMember> readCase(const QJsonValue &value, std::span<const QStringView> names, const JsonPath &path)
+{
+    TAVRINE_READ(object, readObject(value, path));
+    std::size_t found = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (object.contains(names[i])) {
+            found = i;
+            ++count;
+        }
+    }
+    if (count != 1) {
+        return failure(readError(JsonReadError::Kind::typeMismatch, path,
+                                 QStringLiteral("Invalid number of keys found, expected one.")));
+    }
+    const JsonPath casePath = path.key(names[found]);
+    TAVRINE_READ(values, readObject(object.value(names[found]), casePath));
+    return CaseMember{found, values, casePath};
+}
+
+QJsonObject caseObject(QStringView name, QJsonObject values = {})
+{
+    return QJsonObject{{name.toString(), values}};
+}
+
+QJsonObject unlabelled(const QJsonValue &value)
+{
+    return QJsonObject{{QStringLiteral("_0"), value}};
+}
+
+template <typename E>
+JsonRead<E> readRawValue(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(text, readString(value, path));
+    if (const auto c = fromRawValue<E>(text))
+        return *c;
+    return failure(readError(JsonReadError::Kind::corruptedData, path,
+                             QStringLiteral("Cannot initialize the enumeration from invalid String value ") + text));
+}
+
+} // namespace
+
+// LocalDay
+
+QJsonValue JsonForm<LocalDay>::write(const LocalDay &value)
+{
+    return value.iso();
+}
+
+JsonRead<LocalDay> JsonForm<LocalDay>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(text, readString(value, path));
+    if (const auto day = LocalDay::fromIso(text))
+        return *day;
+    return failure(readError(JsonReadError::Kind::corruptedData, path, QStringLiteral("Data inválida: ") + text));
+}
+
+// Plain enumerations
+
+QJsonValue JsonForm<TranscriptionFailure>::write(const TranscriptionFailure &value)
+{
+    return rawValue(value);
+}
+
+JsonRead<TranscriptionFailure> JsonForm<TranscriptionFailure>::read(const QJsonValue &value, const JsonPath &path)
+{
+    return readRawValue<TranscriptionFailure>(value, path);
+}
+
+QJsonValue JsonForm<SubmissionResult>::write(const SubmissionResult &value)
+{
+    return rawValue(value);
+}
+
+JsonRead<SubmissionResult> JsonForm<SubmissionResult>::read(const QJsonValue &value, const JsonPath &path)
+{
+    return readRawValue<SubmissionResult>(value, path);
+}
+
+QJsonValue JsonForm<RetryReason>::write(const RetryReason &value)
+{
+    return rawValue(value);
+}
+
+JsonRead<RetryReason> JsonForm<RetryReason>::read(const QJsonValue &value, const JsonPath &path)
+{
+    return readRawValue<RetryReason>(value, path);
+}
+
+// EngineSettings
+
+QJsonValue JsonForm<EngineSettings>::write(const EngineSettings &value)
+{
+    QJsonObject object{
+        {QStringLiteral("launchAtLogin"), value.launchAtLogin},
+        {QStringLiteral("serverURL"), writeUrl(value.serverURL)},
+    };
+    if (value.recordingsFolder)
+        object.insert(QStringLiteral("recordingsFolder"), writeFileUrl(*value.recordingsFolder));
+    return object;
+}
+
+JsonRead<EngineSettings> JsonForm<EngineSettings>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(object, readObject(value, path));
+    TAVRINE_READ(folder, readOptional(object, u"recordingsFolder", path, &readFileUrl));
+    TAVRINE_READ(launchAtLogin, member(object, u"launchAtLogin", path, &readBool));
+    TAVRINE_READ(serverURL, member(object, u"serverURL", path, &readUrl));
+    return EngineSettings{folder, launchAtLogin, serverURL};
+}
+
+// ServerRejection and AttentionReason
+
+QJsonValue JsonForm<ServerRejection>::write(const ServerRejection &value)
+{
+    QJsonObject object{{QStringLiteral("status"), value.status}};
+    if (value.error)
+        object.insert(QStringLiteral("error"), *value.error);
+    if (value.serverMessage)
+        object.insert(QStringLiteral("serverMessage"), *value.serverMessage);
+    return object;
+}
+
+JsonRead<ServerRejection> JsonForm<ServerRejection>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(object, readObject(value, path));
+    TAVRINE_READ(status, member(object, u"status", path, &readInt));
+    TAVRINE_READ(error, readOptional(object, u"error", path, &readString));
+    TAVRINE_READ(serverMessage, readOptional(object, u"serverMessage", path, &readString));
+    return ServerRejection{status, error, serverMessage};
+}
+
+namespace {
+constexpr std::array<QStringView, 5> kAttentionCases{u"tooLarge", u"transcriptTooShort", u"transcriptTooLong",
+                                                     u"dayOutOfRange", u"rejected"};
+static_assert(kAttentionCases.size() == std::variant_size_v<AttentionReason::Value>);
+} // namespace
+
+QJsonValue JsonForm<AttentionReason>::write(const AttentionReason &value)
+{
+    const QStringView name = kAttentionCases[value.value.index()];
+    if (const auto *rejected = value.as<AttentionReason::Rejected>())
+        return caseObject(name, unlabelled(toJson(rejected->rejection)));
+    return caseObject(name);
+}
+
+JsonRead<AttentionReason> JsonForm<AttentionReason>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(c, readCase(value, kAttentionCases, path));
+    switch (c.index) {
+    case 0:
+        return AttentionReason(AttentionReason::TooLarge{});
+    case 1:
+        return AttentionReason(AttentionReason::TranscriptTooShort{});
+    case 2:
+        return AttentionReason(AttentionReason::TranscriptTooLong{});
+    case 3:
+        return AttentionReason(AttentionReason::DayOutOfRange{});
+    default: {
+        TAVRINE_READ(rejection, member(c.values, u"_0", c.path, &readForm<ServerRejection>));
+        return AttentionReason(AttentionReason::Rejected{rejection});
+    }
+    }
+}
+
+// TitleState
+
+namespace {
+constexpr std::array<QStringView, 3> kTitleCases{u"pending", u"provided", u"ignored"};
+static_assert(kTitleCases.size() == std::variant_size_v<TitleState::Value>);
+} // namespace
+
+QJsonValue JsonForm<TitleState>::write(const TitleState &value)
+{
+    const QStringView name = kTitleCases[value.value.index()];
+    if (const auto *provided = value.as<TitleState::Provided>())
+        return caseObject(name, unlabelled(provided->text));
+    return caseObject(name);
+}
+
+JsonRead<TitleState> JsonForm<TitleState>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(c, readCase(value, kTitleCases, path));
+    switch (c.index) {
+    case 0:
+        return TitleState(TitleState::Pending{});
+    case 1: {
+        TAVRINE_READ(text, member(c.values, u"_0", c.path, &readString));
+        return TitleState(TitleState::Provided{text});
+    }
+    default:
+        return TitleState(TitleState::Ignored{});
+    }
+}
+
+// TranscriptionState
+
+namespace {
+constexpr std::array<QStringView, 5> kTranscriptionCases{u"queued", u"extracting", u"transcribing", u"done",
+                                                         u"failed"};
+static_assert(kTranscriptionCases.size() == std::variant_size_v<TranscriptionState::Value>);
+} // namespace
+
+QJsonValue JsonForm<TranscriptionState>::write(const TranscriptionState &value)
+{
+    const QStringView name = kTranscriptionCases[value.value.index()];
+    if (const auto *transcribing = value.as<TranscriptionState::Transcribing>())
+        return caseObject(name, QJsonObject{{QStringLiteral("progress"), writeDouble(transcribing->progress)}});
+    if (const auto *failed = value.as<TranscriptionState::Failed>())
+        return caseObject(name, unlabelled(toJson(failed->failure)));
+    return caseObject(name);
+}
+
+JsonRead<TranscriptionState> JsonForm<TranscriptionState>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(c, readCase(value, kTranscriptionCases, path));
+    switch (c.index) {
+    case 0:
+        return TranscriptionState(TranscriptionState::Queued{});
+    case 1:
+        return TranscriptionState(TranscriptionState::Extracting{});
+    case 2: {
+        TAVRINE_READ(progress, member(c.values, u"progress", c.path, &readDouble));
+        return TranscriptionState(TranscriptionState::Transcribing{progress});
+    }
+    case 3:
+        return TranscriptionState(TranscriptionState::Done{});
+    default: {
+        TAVRINE_READ(failure, member(c.values, u"_0", c.path, &readForm<TranscriptionFailure>));
+        return TranscriptionState(TranscriptionState::Failed{failure});
+    }
+    }
+}
+
+// SubmissionState
+
+namespace {
+constexpr std::array<QStringView, 5> kSubmissionCases{u"waiting", u"sending", u"sent", u"retrying",
+                                                      u"needsAttention"};
+static_assert(kSubmissionCases.size() == std::variant_size_v<SubmissionState::Value>);
+} // namespace
+
+QJsonValue JsonForm<SubmissionState>::write(const SubmissionState &value)
+{
+    const QStringView name = kSubmissionCases[value.value.index()];
+    if (const auto *sent = value.as<SubmissionState::Sent>())
+        return caseObject(name, unlabelled(toJson(sent->result)));
+    if (const auto *retrying = value.as<SubmissionState::Retrying>()) {
+        return caseObject(name, QJsonObject{
+                                    {QStringLiteral("nextAttempt"), writeDateTime(retrying->nextAttempt)},
+                                    {QStringLiteral("reason"), toJson(retrying->reason)},
+                                });
+    }
+    if (const auto *attention = value.as<SubmissionState::NeedsAttention>())
+        return caseObject(name, unlabelled(toJson(attention->reason)));
+    return caseObject(name);
+}
+
+JsonRead<SubmissionState> JsonForm<SubmissionState>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(c, readCase(value, kSubmissionCases, path));
+    switch (c.index) {
+    case 0:
+        return SubmissionState(SubmissionState::Waiting{});
+    case 1:
+        return SubmissionState(SubmissionState::Sending{});
+    case 2: {
+        TAVRINE_READ(result, member(c.values, u"_0", c.path, &readForm<SubmissionResult>));
+        return SubmissionState(SubmissionState::Sent{result});
+    }
+    case 3: {
+        TAVRINE_READ(nextAttempt, member(c.values, u"nextAttempt", c.path, &readDateTime));
+        TAVRINE_READ(reason, member(c.values, u"reason", c.path, &readForm<RetryReason>));
+        return SubmissionState(SubmissionState::Retrying{nextAttempt, reason});
+    }
+    default: {
+        TAVRINE_READ(reason, member(c.values, u"_0", c.path, &readForm<AttentionReason>));
+        return SubmissionState(SubmissionState::NeedsAttention{reason});
+    }
+    }
+}
+
+// Recording
+
+QJsonValue JsonForm<Recording>::write(const Recording &value)
+{
+    QJsonObject object{
+        {QStringLiteral("day"), toJson(value.day)},
+        {QStringLiteral("detectedAt"), writeDateTime(value.detectedAt)},
+        {QStringLiteral("fileURL"), writeFileUrl(value.fileURL)},
+        {QStringLiteral("id"), writeUuid(value.id)},
+        {QStringLiteral("recordedAt"), writeDateTime(value.recordedAt)},
+        {QStringLiteral("submission"), toJson(value.submission)},
+        {QStringLiteral("submissionID"), writeUuid(value.submissionID)},
+        {QStringLiteral("title"), toJson(value.title)},
+        {QStringLiteral("transcription"), toJson(value.transcription)},
+    };
+    if (value.audioSeconds)
+        object.insert(QStringLiteral("audioSeconds"), writeDouble(*value.audioSeconds));
+    return object;
+}
+
+JsonRead<Recording> JsonForm<Recording>::read(const QJsonValue &value, const JsonPath &path)
+{
+    TAVRINE_READ(object, readObject(value, path));
+    TAVRINE_READ(id, member(object, u"id", path, &readUuid));
+    TAVRINE_READ(submissionID, member(object, u"submissionID", path, &readUuid));
+    TAVRINE_READ(fileURL, member(object, u"fileURL", path, &readFileUrl));
+    TAVRINE_READ(detectedAt, member(object, u"detectedAt", path, &readDateTime));
+    TAVRINE_READ(recordedAt, member(object, u"recordedAt", path, &readDateTime));
+    TAVRINE_READ(day, member(object, u"day", path, &readForm<LocalDay>));
+    TAVRINE_READ(audioSeconds, readOptional(object, u"audioSeconds", path, &readDouble));
+    TAVRINE_READ(title, member(object, u"title", path, &readForm<TitleState>));
+    TAVRINE_READ(transcription, member(object, u"transcription", path, &readForm<TranscriptionState>));
+    TAVRINE_READ(submission, member(object, u"submission", path, &readForm<SubmissionState>));
+    return Recording{id, submissionID, fileURL, detectedAt, recordedAt, day, audioSeconds, title, transcription, submission};
+}
+
+// The history file
+
+Result<QByteArray, JsonWriteError> encodeRecordings(const QList<Recording> &recordings)
+{
+    QJsonArray array;
+    for (const Recording &recording : recordings)
+        array.append(toJson(recording));
+    return encode(array);
+}
+
+JsonRead<QList<Recording>> decodeRecordings(const QByteArray &bytes)
+{
+    TAVRINE_READ(document, parse(bytes));
+    const JsonPath root;
+    if (!document.isArray()) {
+        return failure(readError(JsonReadError::Kind::typeMismatch, root,
+                                 QStringLiteral("Expected an array of recordings.")));
+    }
+    const QJsonArray array = document.toArray();
+    QList<Recording> recordings;
+    recordings.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        TAVRINE_READ(recording, JsonForm<Recording>::read(array.at(i), root.index(i)));
+        recordings.append(std::move(recording));
+    }
+    return recordings;
+}
+
+} // namespace tavrine
+
+#undef TAVRINE_READ
