@@ -14,12 +14,16 @@ namespace tavrine {
 // A calendar day in the America/Sao_Paulo time zone, whatever zone the machine is set to: the
 // day a talk is filed under and that every submission names.
 //
-// A LocalDay always names a day that exists in the gregorian calendar: it is built only by
+// A LocalDay always names a day that exists in the gregorian calendar: it is built by
 // fromComponents() and fromIso(), which refuse any other day, and by fromDate() and
 // adding(), which always land on one. Years before 1 are refused, since the calendar has no
 // year 0.
 class LocalDay {
 public:
+    // 1970-01-01. Only so that the type can live in Qt's properties, variants and
+    // containers; code that means a day builds it with one of the functions below.
+    LocalDay() = default;
+
     [[nodiscard]] static std::optional<LocalDay> fromComponents(qint64 year, qint64 month, qint64 day);
 
     // Exactly "YYYY-MM-DD": three pieces split at "-", of 4, 2 and 2 characters, each an
@@ -56,9 +60,9 @@ public:
 private:
     LocalDay(qint64 year, qint64 month, qint64 day) : m_year(year), m_month(month), m_day(day) {}
 
-    qint64 m_year;
-    qint64 m_month;
-    qint64 m_day;
+    qint64 m_year = 1970;
+    qint64 m_month = 1;
+    qint64 m_day = 1;
 };
 
 [[nodiscard]] size_t qHash(const LocalDay &day, size_t seed = 0) noexcept;

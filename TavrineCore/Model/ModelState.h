@@ -48,6 +48,8 @@ struct ModelState : CaseAccess<ModelState> {
     };
     using Value = std::variant<NotDownloaded, Downloading, Verifying, Ready, Failed>;
 
+    // notDownloaded: the state before anything is known about the model.
+    ModelState() = default;
     template <CaseOf<Value> C>
     ModelState(C c) : value(std::move(c)) {}
     bool operator==(const ModelState &) const = default;
