@@ -1,5 +1,6 @@
 #include "Store/EngineLog.h"
 
+#include "Model/LocalDay.h"
 #include "TavrineBuildInfo.h"
 
 #include <QByteArrayView>
@@ -57,10 +58,8 @@ EngineLog::EngineLog(const QString &directory, qint64 maxBytes, std::shared_ptr<
     , m_maxBytes(maxBytes)
     , m_clock(std::move(clock))
     , m_systemLog(std::move(systemLog))
-    , m_zone("America/Sao_Paulo")
 {
     Q_ASSERT(m_clock);
-    Q_ASSERT(m_zone.isValid());
     QDir().mkpath(directory);
 }
 
@@ -95,7 +94,7 @@ void EngineLog::write(SystemLogLevel level, QString message)
 
 QString EngineLog::timestamp() const
 {
-    const QDateTime local = m_clock->now().toTimeZone(m_zone);
+    const QDateTime local = m_clock->now().toTimeZone(LocalDay::timeZone());
     QString text = local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     const int offset = local.offsetFromUtc();
     if (offset == 0)

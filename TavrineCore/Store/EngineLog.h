@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimeZone>
 
 #include <memory>
 #include <mutex>
@@ -73,7 +72,6 @@ private:
     const qint64 m_maxBytes;
     const std::shared_ptr<const EngineClock> m_clock;
     const std::shared_ptr<SystemLogSink> m_systemLog;
-    const QTimeZone m_zone;
     mutable std::mutex m_mutex;
 };
 
