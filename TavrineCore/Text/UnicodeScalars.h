@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <string>
+
+// Helpers for rules that are defined over Unicode scalars rather than UTF-16 code units.
+//
+// QString may hold an unpaired surrogate. The helpers keep such a unit as a code point of its
+// own (general category Cs), so that a rule can refuse it instead of silently losing it.
+namespace tavrine::unicode {
+
+// Number of code points; a surrogate pair counts once, an unpaired surrogate once.
+[[nodiscard]] qsizetype scalarCount(QStringView text);
+
+// The code points of the text, unpaired surrogates included as themselves.
+[[nodiscard]] std::u32string toScalars(QStringView text);
+
+// Inverse of toScalars().
+[[nodiscard]] QString fromScalars(std::u32string_view scalars);
+
+// The Unicode White_Space property.
+[[nodiscard]] bool isWhiteSpace(char32_t c);
+
+// The white-space-and-newline set used to trim transcripts: general category Z, the controls
+// U+0009 to U+000D and NEL.
+[[nodiscard]] bool isWhiteSpaceOrNewline(char32_t c);
+
+// The text without leading and trailing code points of isWhiteSpaceOrNewline().
+[[nodiscard]] QString trimmedWhiteSpaceAndNewlines(QStringView text);
+
+} // namespace tavrine::unicode
