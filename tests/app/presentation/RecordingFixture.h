@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Model/LocalDay.h"
+#include "Model/Recording.h"
+#include "Presentation/HistoryRowPresentation.h"
+#include "Presentation/TodayAction.h"
+#include "Presentation/TodayPresentation.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTest>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace tavrine::test {
+
+inline LocalDay dayOf(int year, int month, int day)
+{
+    return *LocalDay::fromComponents(year, month, day);
+}
+
+// A Sunday; its day before is a Saturday in the same month.
+inline const LocalDay sunday = dayOf(2025, 3, 9);
+
+// An instant given as São Paulo wall-clock time (three hours behind UTC in 2025).
+inline QDateTime saoPaulo(const LocalDay &day, int hour, int minute)
+{
+    return QDateTime(QDate(int(day.year()), int(day.month()), int(day.day())), QTime(hour, minute),
+                     LocalDay::timeZone());
+}
+
+// A recording filed under `day`, recorded at 09:00 that day, 1834 s long.
+inline Recording recording(TitleState title, TranscriptionState transcription, SubmissionState submission,
+                           const LocalDay &day = sunday)
+{
+    const QDateTime recordedAt = saoPaulo(day, 9, 0);
+    return Recording{
+        .id = QUuid::createUuid(),
+        .submissionID = QUuid::createUuid(),
+        .fileURL = QUrl::fromLocalFile(QStringLiteral("/srv/gravações/") + day.iso() + QStringLiteral(" 09-00-00.mkv")),
+        .detectedAt = recordedAt.addSecs(2400),
+        .recordedAt = recordedAt,
+        .day = day,
+        .audioSeconds = 1834.0,
+        .title = std::move(title),
+        .transcription = std::move(transcription),
+        .submission = std::move(submission),
+    };
+}
+
+inline const TitleState titled = TitleState::Provided{QStringLiteral("VAIDADE DAS VAIDADES")};
+
+inline AttentionReason rejected(int status, std::optional<QString> error)
+{
+    return AttentionReason::Rejected{ServerRejection{status, std::move(error), std::nullopt}};
+}
+
+inline QString describe(const std::optional<TodayAction> &action)
+{
+    if (!action)
+        return QStringLiteral("no action");
+    return action->buttonTitle() + QStringLiteral(" (") + std::visit([](const auto &c) {
+               if constexpr (requires { c.recording; })
+                   return c.recording.toString(QUuid::WithoutBraces).left(8);
+               else
+                   return QString();
+           }, action->value) + u')';
+}
+
+} // namespace tavrine::test
+
+// Readable failure output for QCOMPARE on the presentation values.
+namespace tavrine {
+
+inline char *toString(const TodayAction &action)
+{
+    return QTest::toString(test::describe(action));
+}
+
+inline char *toString(const std::optional<TodayAction> &action)
+{
+    return QTest::toString(test::describe(action));
+}
+
+inline char *toString(const TLOStep &step)
+{
+    return QTest::toString(QStringLiteral("%1 [%2]%3%4")
+                               .arg(step.title, spokenText(step.state),
+                                    step.progress ? QStringLiteral(" %1").arg(*step.progress) : QString(),
+                                    step.busy ? QStringLiteral(" busy") : QString()));
+}
+
+inline char *toString(const TodayPresentation &p)
+{
+    QStringList steps;
+    for (const TLOStep &step : p.steps) {
+        char *s = toString(step);
+        steps.append(QString::fromUtf8(s));
+        delete[] s;
+    }
+    return QTest::toString(QStringLiteral("{%1 | %2 | tone %3 | %4}")
+                               .arg(steps.join(QStringLiteral("; ")), p.message)
+                               .arg(int(p.tone))
+                               .arg(test::describe(p.action)));
+}
+
+inline char *toString(const HistoryRowPresentation &row)
+{
+    return QTest::toString(QStringLiteral("{%1 | %2 | %3 | %4 | tone %5 | transcript %6 | %7 | %8}")
+                               .arg(row.dayText, row.title, row.subtitle, row.statusText)
+                               .arg(int(row.tone))
+                               .arg(row.canOpenTranscript)
+                               .arg(row.detail.value_or(QStringLiteral("no detail")), test::describe(row.action)));
+}
+
+} // namespace tavrine
