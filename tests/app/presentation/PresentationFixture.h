@@ -2,6 +2,7 @@
 
 #include "Model/LocalDay.h"
 #include "Model/Recording.h"
+#include "support/RecordingFixtures.h"
 #include "Presentation/HistoryRowPresentation.h"
 #include "Presentation/TodayAction.h"
 #include "Presentation/TodayPresentation.h"
@@ -17,38 +18,14 @@
 
 namespace tavrine::test {
 
-inline LocalDay dayOf(int year, int month, int day)
-{
-    return *LocalDay::fromComponents(year, month, day);
-}
-
 // A Sunday; its day before is a Saturday in the same month.
-inline const LocalDay sunday = dayOf(2025, 3, 9);
+inline const LocalDay sunday = *LocalDay::fromComponents(2025, 3, 9);
 
-// An instant given as São Paulo wall-clock time (three hours behind UTC in 2025).
+// An instant given as São Paulo wall-clock time.
 inline QDateTime saoPaulo(const LocalDay &day, int hour, int minute)
 {
     return QDateTime(QDate(int(day.year()), int(day.month()), int(day.day())), QTime(hour, minute),
                      LocalDay::timeZone());
-}
-
-// A recording filed under `day`, recorded at 09:00 that day, 1834 s long.
-inline Recording recording(TitleState title, TranscriptionState transcription, SubmissionState submission,
-                           const LocalDay &day = sunday)
-{
-    const QDateTime recordedAt = saoPaulo(day, 9, 0);
-    return Recording{
-        .id = QUuid::createUuid(),
-        .submissionID = QUuid::createUuid(),
-        .fileURL = QUrl::fromLocalFile(QStringLiteral("/srv/gravações/") + day.iso() + QStringLiteral(" 09-00-00.mkv")),
-        .detectedAt = recordedAt.addSecs(2400),
-        .recordedAt = recordedAt,
-        .day = day,
-        .audioSeconds = 1834.0,
-        .title = std::move(title),
-        .transcription = std::move(transcription),
-        .submission = std::move(submission),
-    };
 }
 
 inline const TitleState titled = TitleState::Provided{QStringLiteral("VAIDADE DAS VAIDADES")};

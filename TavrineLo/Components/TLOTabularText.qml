@@ -1,0 +1,40 @@
+import QtQuick
+
+// A short text whose digits each take the width of the widest digit, so a changing number
+// (a percentage) keeps its width: Poppins's own digits are proportional.
+Row {
+    id: root
+
+    property string text
+    property font font
+    property color color
+
+    FontMetrics {
+        id: metrics
+        font: root.font
+    }
+    readonly property real digitWidth: {
+        let widest = 0
+        for (let digit = 0; digit <= 9; ++digit)
+            widest = Math.max(widest, metrics.advanceWidth(String(digit)))
+        return Math.ceil(widest)
+    }
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
+    Repeater {
+        model: root.text.split("")
+        delegate: Text {
+            required property string modelData
+            readonly property bool isDigit: modelData >= "0" && modelData <= "9"
+            text: modelData
+            font: root.font
+            color: root.color
+            textFormat: Text.PlainText
+            width: isDigit ? root.digitWidth : implicitWidth
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace tavrine {
+
+Q_DECLARE_LOGGING_CATEGORY(lcFonts)
+
+// The application's five font faces, built into the program as resources, registered with
+// Qt for this process only.
+namespace FontRegistry {
+
+// Base names of the TrueType files, in registration order. The bold face is registered with
+// the others although no view draws with it.
+inline constexpr std::array<QLatin1String, 5> fontFiles{
+    QLatin1String("Prata-Regular"),    QLatin1String("Poppins-Regular"),
+    QLatin1String("Poppins-Medium"),   QLatin1String("Poppins-SemiBold"),
+    QLatin1String("Poppins-Bold"),
+};
+
+// Where the built-in faces live (a resource folder).
+[[nodiscard]] QString bundledDirectory();
+
+// Registers <directory>/<name>.ttf for every name of fontFiles and returns the names that
+// failed, in that order (empty when all did). When any failed, one error record lists them
+// all. A file this process has already registered counts as registered and is not added
+// again. Main thread only; needs a QGuiApplication.
+QStringList registerBundledFonts(const QString &directory = bundledDirectory());
+
+// The family Qt reported for the registered file of that base name ("Poppins Medium" for
+// "Poppins-Medium"), or an empty string when it is not registered.
+[[nodiscard]] QString family(QLatin1String baseName);
+
+} // namespace FontRegistry
+
+} // namespace tavrine

@@ -1,0 +1,117 @@
+// Loading and saving a history of 10,000 recordings, each against handling the same bytes
+// without the store: the load against reading the file, the save against writing the same
+// document with the same atomic write. The figures are ratios of medians, so they hold on a
+// noisy machine; the store's share is parsing, validating, sorting, pruning and encoding.
+
+#include "Model/RecordJson.h"
+#include "Store/AtomicFile.h"
+#include "Store/RecordingStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tavrine;
+
+namespace {
+
+constexpr int kRecordings = 10000;
+constexpr int kRuns = 7;
+
+// None of them terminal, so a save keeps all 10,000.
+QList<Recording> makeHistory()
+{
+    const QDateTime base(QDate(2025, 3, 9), QTime(12, 0), Qt::UTC);
+    QList<Recording> list;
+    list.reserve(kRecordings);
+    for (int i = 0; i < kRecordings; ++i) {
+        const QDateTime detected = base.addSecs(qint64(i) * 137);
+        Recording r{QUuid::createUuid(),
+                    QUuid::createUuid(),
+                    QUrl::fromLocalFile(QStringLiteral("/home/u/Vídeos/%1 09-00-00.mkv").arg(i)),
+                    detected,
+                    detected.addSecs(-3600),
+                    LocalDay::fromDate(detected),
+                    1834.5 + i,
+                    TitleState::Provided{QStringLiteral("O SEMEADOR SAIU A SEMEAR %1").arg(i)},
+                    TranscriptionState::Done{},
+                    SubmissionState::Waiting{}};
+        switch (i % 4) {
+        case 0: r.title = TitleState::Pending{}; break;
+        case 1: r.submission = SubmissionState::Retrying{detected.addSecs(30), RetryReason::offline}; break;
+        case 2:
+            r.submission = SubmissionState::NeedsAttention{
+                AttentionReason::Rejected{{422, QStringLiteral("title_does_not_fit"), QStringLiteral("Curto demais")}}};
+            break;
+        default: r.transcription = TranscriptionState::Transcribing{0.42}; break;
+        }
+        list.append(std::move(r));
+    }
+    return list;
+}
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
+}
+
+void report(const char *name, double storeMs, double rawMs)
+{
+    std::printf("# %s, medians of %d runs in ms %.1f and %.1f\n", name, kRuns, storeMs, rawMs);
+    std::printf("%s: %.2f\n", name, storeMs / std::max(rawMs, 1e-6));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    RecordingStore store{AppPaths(dir.path())};
+    const QList<Recording> history = makeHistory();
+    const auto first = store.saveRecordings(history);
+    if (!first.ok() || first.value().size() != kRecordings) {
+        std::fprintf(stderr, "the history was not saved whole\n");
+        return 1;
+    }
+    const QString file = store.paths().recordingsFile();
+    QByteArray bytes;
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        bytes = f.readAll();
+    }
+    std::printf("# %d recordings, %lld bytes\n", kRecordings, static_cast<long long>(bytes.size()));
+
+    qsizetype sink = 0;
+    const double rawRead = medianMs([&] {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            sink += f.readAll().size();
+    });
+    const double load = medianMs([&] { sink += store.loadRecordings().size(); });
+    report("history load 10000 / raw read", load, rawRead);
+
+    const double rawWrite = medianMs([&] { sink += writeFileAtomically(file, bytes).ok(); });
+    const double save = medianMs([&] { sink += store.saveRecordings(history).ok(); });
+    report("history save 10000 / raw atomic write", save, rawWrite);
+
+    return sink > 0 ? 0 : 1;
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import QtTest
+import Tavrine.Theme
+import Tavrine.Components
+
+Item {
+    id: root
+    width: 400
+    height: 200
+
+    Component {
+        id: buttonComponent
+        TLOButton {}
+    }
+
+    Row {
+        id: pair
+        x: 10
+        y: 10
+        spacing: 0
+        TLOButton { id: first; kind: TLOButtonKind.Primary; text: "Gerar capas" }
+        TLOButton { id: second; kind: TLOButtonKind.Secondary; text: "Não é tavrine" }
+    }
+
+    TestCase {
+        name: "TLOButton"
+        when: windowShown
+
+        function ring(button) { return findChild(button, "focusRing") }
+        function body(button) { return findChild(button, "buttonBody") }
+        function brightened(c, amount) {
+            return Qt.rgba(Math.min(1, c.r + amount), Math.min(1, c.g + amount), Math.min(1, c.b + amount), 1)
+        }
+        // Some items keep colours in 8 bits per channel: compare at that precision.
+        function compareColors(actual, expected, message) {
+            const same = Math.abs(actual.r - expected.r) <= 1 / 255 && Math.abs(actual.g - expected.g) <= 1 / 255
+                && Math.abs(actual.b - expected.b) <= 1 / 255 && Math.abs(actual.a - expected.a) <= 1 / 255
+            verify(same, message + ": " + actual + " != " + expected)
+        }
+
+        function init() {
+            mouseMove(root, root.width - 1, root.height - 1)
+            root.forceActiveFocus()
+        }
+
+        function test_focusRingOnlyFromTheKeyboard() {
+            mouseClick(first)
+            verify(first.activeFocus)
+            compare(ring(first).border.color.a, 0, "a click gives focus but no ring")
+
+            keyClick(Qt.Key_Tab)
+            verify(second.activeFocus)
+            compareColors(ring(second).border.color, TLOColor.accent, "Tab draws the ring")
+            compare(ring(second).border.width, 2)
+            compare(ring(first).border.color.a, 0, "the ring leaves with the focus")
+
+            keyClick(Qt.Key_Backtab)
+            verify(first.activeFocus)
+            compareColors(ring(first).border.color, TLOColor.accent, "Backtab draws the ring")
+            compare(ring(second).border.color.a, 0)
+        }
+
+        function test_ringSurroundsTheBodyWithAMargin() {
+            first.forceActiveFocus(Qt.TabFocusReason)
+            const r = ring(first)
+            const b = body(first)
+            compare(r.width, first.width)
+            compare(r.height, first.height)
+            compare(r.radius, 11)
+            compare(b.x, 3)
+            compare(b.y, 3)
+            compare(b.width, first.width - 6)
+            compare(b.height, first.height - 6)
+        }
+
+        function test_states_data() {
+            return [
+                { tag: "primary at rest", kind: TLOButtonKind.Primary, press: false, hover: false, enabled: true,
+                  fill: TLOColor.accent, brighten: 0, opacity: 1 },
+                { tag: "primary hovered", kind: TLOButtonKind.Primary, press: false, hover: true, enabled: true,
+                  fill: TLOColor.accent, brighten: 0.06, opacity: 1 },
+                { tag: "primary pressed under the pointer", kind: TLOButtonKind.Primary, press: true, hover: true,
+                  enabled: true, fill: TLOColor.accentDeep, brighten: 0, opacity: 1 },
+                { tag: "primary disabled under the pointer", kind: TLOButtonKind.Primary, press: false, hover: true,
+                  enabled: false, fill: TLOColor.accent, brighten: 0, opacity: 0.45 },
+                { tag: "secondary at rest", kind: TLOButtonKind.Secondary, press: false, hover: false, enabled: true,
+                  fill: TLOColor.surface, brighten: 0, opacity: 1 },
+                { tag: "secondary hovered", kind: TLOButtonKind.Secondary, press: false, hover: true, enabled: true,
+                  fill: TLOColor.surface, brighten: 0.06, opacity: 1 },
+                { tag: "secondary pressed", kind: TLOButtonKind.Secondary, press: true, hover: true, enabled: true,
+                  fill: TLOColor.border, brighten: 0, opacity: 1 },
+                { tag: "secondary disabled", kind: TLOButtonKind.Secondary, press: false, hover: true, enabled: false,
+                  fill: TLOColor.surface, brighten: 0, opacity: 0.45 },
+            ]
+        }
+
+        function test_states(data) {
+            const button = createTemporaryObject(buttonComponent, root,
+                { kind: data.kind, text: "Ok", enabled: data.enabled, x: 20, y: 100 })
+            verify(button)
+            if (data.hover)
+                mouseMove(button)
+            if (data.press)
+                mousePress(button)
+
+            const primary = data.kind === TLOButtonKind.Primary
+            compareColors(body(button).color, brightened(data.fill, data.brighten), "fill")
+            compareColors(button.contentItem.color,
+                          brightened(primary ? TLOColor.onAccent : TLOColor.text, data.brighten), "label")
+            if (primary)
+                compare(body(button).border.color.a, 0, "a primary button has no border")
+            else
+                compareColors(body(button).border.color, brightened(TLOColor.controlBorder, data.brighten), "border")
+            compare(body(button).opacity, data.opacity)
+            compare(button.contentItem.opacity, data.opacity)
+            compare(ring(button).opacity, 1, "the ring is never dimmed")
+            compare(button.font.family, TLOFont.body(14, primary ? TLOFont.SemiBold : TLOFont.Medium).family)
+            compare(button.font.pixelSize, 14)
+
+            if (data.press)
+                mouseRelease(button)
+        }
+
+        function test_sizeFollowsTheLabel_data() {
+            return [
+                { tag: "one character", text: "X" },
+                { tag: "long label", text: "Baixar de novo o reconhecimento de voz" },
+            ]
+        }
+
+        function test_sizeFollowsTheLabel(data) {
+            const button = createTemporaryObject(buttonComponent, root, { text: data.text })
+            const label = button.contentItem
+            compare(button.implicitWidth, label.implicitWidth + 40 + 6)
+            compare(button.implicitHeight, Math.max(36, label.implicitHeight + 20) + 6)
+            verify(button.implicitHeight >= 42)
+        }
+
+        function test_neighboursKeepTheirMargins() {
+            const gap = body(second).mapToItem(root, 0, 0).x - body(first).mapToItem(root, body(first).width, 0).x
+            compare(gap, 6, "two 3-pixel margins between the bodies with zero spacing")
+        }
+
+        function test_clickRunsTheAction() {
+            let clicks = 0
+            const button = createTemporaryObject(buttonComponent, root, { text: "Ok", x: 20, y: 100 })
+            button.clicked.connect(() => ++clicks)
+            mouseClick(button, 1, 1) // the margin is part of the pressable area
+            compare(clicks, 1)
+            button.enabled = false
+            mouseClick(button)
+            compare(clicks, 1)
+        }
+    }
+}
