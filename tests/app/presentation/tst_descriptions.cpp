@@ -1,7 +1,7 @@
 #include "Presentation/DayFormatter.h"
 #include "Presentation/RecordingDescription.h"
 
-#include "RecordingFixture.h"
+#include "PresentationFixture.h"
 
 #include <QtTest>
 
@@ -48,15 +48,15 @@ void TestDescriptions::dayLabel_data()
 
     QTest::newRow("today") << sunday << sunday << "Hoje";
     QTest::newRow("yesterday") << sunday.adding(-1) << sunday << "Ontem";
-    QTest::newRow("yesterday across a month") << dayOf(2025, 2, 28) << dayOf(2025, 3, 1) << "Ontem";
-    QTest::newRow("yesterday across a year") << dayOf(2024, 12, 31) << dayOf(2025, 1, 1) << "Ontem";
-    QTest::newRow("yesterday across a leap day") << dayOf(2024, 2, 29) << dayOf(2024, 3, 1) << "Ontem";
+    QTest::newRow("yesterday across a month") << day(u"2025-02-28") << day(u"2025-03-01") << "Ontem";
+    QTest::newRow("yesterday across a year") << day(u"2024-12-31") << day(u"2025-01-01") << "Ontem";
+    QTest::newRow("yesterday across a leap day") << day(u"2024-02-29") << day(u"2024-03-01") << "Ontem";
     // The locale's own pattern for weekday, day and month, in its own (lower) case.
     QTest::newRow("two days back") << sunday.adding(-2) << sunday << "sex., 7 de mar.";
     QTest::newRow("tomorrow") << sunday.adding(1) << sunday << "seg., 10 de mar.";
     QTest::newRow("a week back, across a month") << sunday.adding(-9) << sunday << "sex., 28 de fev.";
-    QTest::newRow("leap day") << dayOf(2024, 2, 29) << sunday << "qui., 29 de fev.";
-    QTest::newRow("same day of another year") << dayOf(2024, 3, 9) << sunday << "sáb., 9 de mar.";
+    QTest::newRow("leap day") << day(u"2024-02-29") << sunday << "qui., 29 de fev.";
+    QTest::newRow("same day of another year") << day(u"2024-03-09") << sunday << "sáb., 9 de mar.";
 }
 
 void TestDescriptions::dayLabel()

@@ -1,6 +1,6 @@
 #include "Presentation/RecordingGuidance.h"
 
-#include "RecordingFixture.h"
+#include "PresentationFixture.h"
 
 #include <QtTest>
 
