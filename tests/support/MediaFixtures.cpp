@@ -207,7 +207,9 @@ QString MediaFixtures::videoTwoAudioTracks()
                     QStringLiteral("-i"),
                     QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=16000"),
                     QStringLiteral("-t"), QStringLiteral("61"), QStringLiteral("-map"), QStringLiteral("0:v"),
-                    QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:a")}
+                    QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:a"),
+                    QStringLiteral("-disposition:a:0"), QStringLiteral("0"), QStringLiteral("-disposition:a:1"),
+                    QStringLiteral("default")}
             + videoCodec()
             + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"), QStringLiteral("-b:a"),
                           QStringLiteral("48k")});

@@ -34,8 +34,9 @@ public:
     [[nodiscard]] static QString audio61sM4a();
     // 61 s of speech as 16 kHz mono signed 16-bit PCM WAV: the form extracted audio has.
     [[nodiscard]] static QString speechWav16k();
-    // 61 s MKV with two audio tracks: the first mono silence, the second a loud stereo tone (a
-    // tool left to choose picks the stereo track, so this tells "first track" from "best track").
+    // 61 s MKV with two audio tracks: the first mono silence, the second a loud stereo tone marked
+    // as the default track (a tool left to choose picks the second, so this tells "first track"
+    // from "best track").
     [[nodiscard]] static QString videoTwoAudioTracks();
     // 64 KiB of fixed pseudo-random bytes named like a video (.mp4): no tool can read it.
     [[nodiscard]] static QString randomBytesVideo();
