@@ -35,6 +35,41 @@ inline AttentionReason rejected(int status, std::optional<QString> error)
     return AttentionReason::Rejected{ServerRejection{status, std::move(error), std::nullopt}};
 }
 
+// A titled recording whose submission needs attention for `reason`.
+inline Recording needing(AttentionReason reason, const LocalDay &day = sunday,
+                         TranscriptionState transcription = TranscriptionState::Done{})
+{
+    return recording(titled, std::move(transcription), SubmissionState::NeedsAttention{std::move(reason)}, day);
+}
+
+// A titled recording whose transcription failed.
+inline Recording failedWith(TranscriptionFailure failure)
+{
+    return recording(titled, TranscriptionState::Failed{failure}, SubmissionState::Waiting{});
+}
+
+// The action a table row expects, for the row's own recording.
+enum class Expect { none, answerTitle, fixTitle, retry, downloadModel, openHistory };
+
+inline std::optional<TodayAction> expectedAction(Expect e, const Recording &r)
+{
+    switch (e) {
+    case Expect::none:
+        return std::nullopt;
+    case Expect::answerTitle:
+        return TodayAction::AnswerTitle{r.id};
+    case Expect::fixTitle:
+        return TodayAction::FixTitle{r.id};
+    case Expect::retry:
+        return TodayAction::Retry{r.id};
+    case Expect::downloadModel:
+        return TodayAction::DownloadModel{};
+    case Expect::openHistory:
+        return TodayAction::OpenHistory{};
+    }
+    return std::nullopt;
+}
+
 inline QString describe(const std::optional<TodayAction> &action)
 {
     if (!action)

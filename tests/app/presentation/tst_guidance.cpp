@@ -13,43 +13,6 @@ using namespace tavrine;
 
 namespace tavrine::test {
 
-namespace {
-
-enum class Expect { none, answerTitle, fixTitle, retry, downloadModel, openHistory };
-
-// The expected action for `r`, naming r's own id where the case carries one.
-std::optional<TodayAction> expected(Expect e, const Recording &r)
-{
-    switch (e) {
-    case Expect::none:
-        return std::nullopt;
-    case Expect::answerTitle:
-        return TodayAction::AnswerTitle{r.id};
-    case Expect::fixTitle:
-        return TodayAction::FixTitle{r.id};
-    case Expect::retry:
-        return TodayAction::Retry{r.id};
-    case Expect::downloadModel:
-        return TodayAction::DownloadModel{};
-    case Expect::openHistory:
-        return TodayAction::OpenHistory{};
-    }
-    return std::nullopt;
-}
-
-Recording needing(AttentionReason reason, const LocalDay &day = sunday,
-                  TranscriptionState transcription = TranscriptionState::Done{})
-{
-    return recording(titled, std::move(transcription), SubmissionState::NeedsAttention{std::move(reason)}, day);
-}
-
-Recording failedWith(TranscriptionFailure failure)
-{
-    return recording(titled, TranscriptionState::Failed{failure}, SubmissionState::Waiting{});
-}
-
-} // namespace
-
 class TestGuidance : public QObject {
     Q_OBJECT
 
@@ -189,7 +152,7 @@ void TestGuidance::action()
 {
     QFETCH(Recording, recording);
     QFETCH(int, expect);
-    QCOMPARE(RecordingGuidance::action(recording, sunday), expected(Expect(expect), recording));
+    QCOMPARE(RecordingGuidance::action(recording, sunday), expectedAction(Expect(expect), recording));
 }
 
 void TestGuidance::attention_data()
