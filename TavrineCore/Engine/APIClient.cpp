@@ -201,10 +201,12 @@ private:
         while (!m_overflowStatus && m_reply->bytesAvailable() > 0) {
             m_answer += m_reply->read(APIClient::maxAnswerBytes - m_answer.size() + 1);
             if (m_answer.size() > APIClient::maxAnswerBytes) {
-                // Stop reading: the status alone classifies an oversized answer.
+                // Stop reading: the status alone classifies an oversized answer. The reply is
+                // aborted outside its own signal.
                 m_overflowStatus = statusOf(m_reply);
                 m_answer.clear();
-                m_reply->abort();
+                disconnect(m_reply, &QIODevice::readyRead, this, &Attempt::read);
+                QMetaObject::invokeMethod(this, &Attempt::answered, Qt::QueuedConnection);
             }
         }
     }
