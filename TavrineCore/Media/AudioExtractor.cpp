@@ -85,8 +85,7 @@ Result<std::optional<qsizetype>, ExtractionError> AudioExtractor::audioTrackCoun
                                          QStringLiteral("-show_entries"), QStringLiteral("stream=index"),
                                          QStringLiteral("-of"), QStringLiteral("csv=p=0"), absolute(file)},
                                         cancel);
-    if (!run && run.error().kind == ProcessError::Kind::cancelled)
-        return failure(ExtractionError::cancelled);
+    // Cancellation comes before any other outcome, also when it kept ffprobe from starting.
     if (cancel.stop_requested())
         return failure(ExtractionError::cancelled);
     if (!run || run.value().status != 0)
@@ -121,7 +120,7 @@ Result<ExtractedAudio, ExtractionError> AudioExtractor::extract(const QString &f
         cancel);
     // Cancellation comes before any other outcome: a cancelled ffmpeg ends with a non-zero
     // status after SIGTERM, and one cancelled before it started never ran at all.
-    if (cancel.stop_requested() || (!run && run.error().kind == ProcessError::Kind::cancelled)) {
+    if (cancel.stop_requested()) {
         QFile::remove(output);
         return failure(ExtractionError::cancelled);
     }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <vector>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -222,8 +223,9 @@ QString MediaFixtures::randomBytesVideo()
         if (!file.open(QIODevice::WriteOnly))
             return file.errorString();
         QRandomGenerator generator(0x7a11e);
-        QByteArray bytes(64 * 1024, Qt::Uninitialized);
-        generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        std::vector<quint32> words(16 * 1024);
+        generator.fillRange(words.data(), qsizetype(words.size()));
+        const QByteArray bytes(reinterpret_cast<const char *>(words.data()), qsizetype(words.size() * sizeof(quint32)));
         if (file.write(bytes) != bytes.size())
             return file.errorString();
         return QString();
