@@ -180,7 +180,17 @@ JsonRead<QString> readString(const QJsonValue &value, const JsonPath &path)
 {
     if (!value.isString())
         return failure(mismatch(path, u"a string", value));
-    return value.toString();
+    QString text = value.toString();
+    // An escaped lone surrogate ("\ud800") is no Unicode text; it would be written back as
+    // a replacement character, so the stored value would change on the next save.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return failure(readError(JsonReadError::Kind::corruptedData, path,
+                                     QStringLiteral("The string holds an unpaired surrogate.")));
+    }
+    return text;
 }
 
 JsonRead<bool> readBool(const QJsonValue &value, const JsonPath &path)
@@ -270,7 +280,11 @@ JsonRead<QDateTime> readDateTime(const QJsonValue &value, const JsonPath &path)
     const QTime time(digitsValue(fields[3]), digitsValue(fields[4]), digitsValue(fields[5]));
     if (!date.isValid() || !time.isValid())
         return invalid();
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    // An offset can carry the first or last storable day out of the years the form can write.
+    const QDateTime instant = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    if (instant.date().year() < 1 || instant.date().year() > 9999)
+        return invalid();
+    return instant;
 }
 
 QJsonValue writeUuid(const QUuid &value)

@@ -87,6 +87,7 @@ namespace storedjson {
 [[nodiscard]] std::optional<QJsonValue> optional(const QJsonObject &object, QStringView key);
 
 [[nodiscard]] JsonRead<QJsonObject> readObject(const QJsonValue &value, const JsonPath &path);
+// Text that is Unicode: a string with an unpaired surrogate is refused.
 [[nodiscard]] JsonRead<QString> readString(const QJsonValue &value, const JsonPath &path);
 [[nodiscard]] JsonRead<bool> readBool(const QJsonValue &value, const JsonPath &path);
 // A finite number.
@@ -99,8 +100,8 @@ namespace storedjson {
 // "2025-03-09T12:00:00Z". Writing drops any fraction of a second. Reading takes exactly an
 // internet date-time with whole seconds and the zone as "Z" or "+hh:mm"/"-hh:mm"; a date
 // without time, a time without zone, a fraction of a second, a blank in place of "T" and
-// missing seconds are refused. An invalid date-time, or one outside the years 1 to 9999,
-// writes null.
+// missing seconds are refused, and so is an instant outside the years 1 to 9999 in UTC. An
+// invalid date-time, or one outside those years, writes null.
 [[nodiscard]] QJsonValue writeDateTime(const QDateTime &value);
 [[nodiscard]] JsonRead<QDateTime> readDateTime(const QJsonValue &value, const JsonPath &path);
 
