@@ -2,6 +2,7 @@
 #include "support/RecordingFixtures.h"
 #include "support/TestEngine.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private slots:
     void notificationRules();
     void stateIsAppliedBeforeTheSignal();
     void inPlaceChangeHitsTheFirstMatchOnly();
+    void propertiesReadThroughTheMetaObject();
     void status_data();
     void status();
     void pendingTitleIsTheOldestAwaitingTitle();
@@ -181,6 +183,31 @@ void ProtocolTest::inPlaceChangeHitsTheFirstMatchOnly()
     QVERIFY(engine.changeRecording(original.id, [](Recording &r) { r.audioSeconds = 60.0; }));
     QCOMPARE(engine.recordings().at(0).audioSeconds, std::optional<double>(60.0));
     QCOMPARE(engine.recordings().at(1), original);
+}
+
+void ProtocolTest::propertiesReadThroughTheMetaObject()
+{
+    // What a binding sees: each property by name, and its notify signal.
+    TestEngine engine(day(u"2025-03-09"));
+    engine.setSettings(someSettings());
+    engine.setModel(ModelState::Verifying{});
+    const Recording r = awaitingTitle();
+    engine.setRecordings({r});
+    engine.setIsOnline(false);
+
+    QCOMPARE(engine.property("settings").value<EngineSettings>(), someSettings());
+    QCOMPARE(engine.property("model").value<ModelState>(), ModelState(ModelState::Verifying{}));
+    QCOMPARE(engine.property("recordings").value<QList<Recording>>(), QList<Recording>{r});
+    QCOMPARE(engine.property("isOnline").toBool(), false);
+    QCOMPARE(engine.property("today").value<LocalDay>(), day(u"2025-03-09"));
+
+    const QMetaObject *meta = engine.metaObject();
+    for (const char *name : {"settings", "model", "recordings", "isOnline", "today"}) {
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+        QVERIFY2(property.hasNotifySignal(), name);
+        QCOMPARE(property.notifySignal().name(), QByteArray(name) + "Changed");
+        QVERIFY2(!property.isWritable(), name);
+    }
 }
 
 void ProtocolTest::status_data()
