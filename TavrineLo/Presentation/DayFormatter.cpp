@@ -10,7 +10,6 @@
 #include <unicode/unistr.h>
 
 #include <memory>
-#include <mutex>
 
 Q_LOGGING_CATEGORY(lcDayFormatter, "tavrine.presentation.day")
 
@@ -45,53 +44,41 @@ UDate toUDate(const QDateTime &instant)
     return UDate(instant.toMSecsSinceEpoch());
 }
 
-// The short date format, built once. ICU formatters are not documented as safe for concurrent
-// use, so formatting goes through the mutex (the format is changed only to set its zone).
-struct ShortDateStyle {
-    std::unique_ptr<icu::SimpleDateFormat> format;
-    std::mutex mutex;
-
-    ShortDateStyle()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(brazilianPortuguese(), status));
-        if (U_FAILURE(status)) {
-            qCWarning(lcDayFormatter, "no date pattern generator for pt_BR: %s", u_errorName(status));
-            return;
-        }
-        const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMEd"), status);
-        if (U_FAILURE(status)) {
-            qCWarning(lcDayFormatter, "no pt_BR pattern for MMMEd: %s", u_errorName(status));
-            return;
-        }
-        auto built = std::make_unique<icu::SimpleDateFormat>(pattern, brazilianPortuguese(), status);
-        if (U_FAILURE(status)) {
-            qCWarning(lcDayFormatter, "cannot build the pt_BR short date format: %s", u_errorName(status));
-            return;
-        }
-        format = std::move(built);
-    }
-};
-
-ShortDateStyle &shortDateStyle()
+// The short date format, built once and never changed afterwards (ICU's const formatting
+// works on a copy of the calendar, so concurrent use is safe). Null only when ICU lacks its
+// locale data.
+std::unique_ptr<const icu::SimpleDateFormat> makeShortDateStyle()
 {
-    static ShortDateStyle style;
-    return style;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(brazilianPortuguese(), status));
+    if (U_FAILURE(status)) {
+        qCWarning(lcDayFormatter, "no date pattern generator for pt_BR: %s", u_errorName(status));
+        return nullptr;
+    }
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMEd"), status);
+    if (U_FAILURE(status)) {
+        qCWarning(lcDayFormatter, "no pt_BR pattern for MMMEd: %s", u_errorName(status));
+        return nullptr;
+    }
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, brazilianPortuguese(), status);
+    if (U_FAILURE(status)) {
+        qCWarning(lcDayFormatter, "cannot build the pt_BR short date format: %s", u_errorName(status));
+        return nullptr;
+    }
+    // Only noon is ever formatted, and noon in São Paulo falls on the same day under any
+    // version of the zone's rules, so ICU's own copy of them is good enough here.
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"America/Sao_Paulo")));
+    return format;
 }
 
 QString shortDate(const LocalDay &day)
 {
-    ShortDateStyle &style = shortDateStyle();
-    const QDateTime noon = day.noon();
-    if (!style.format)
-        return day.iso(); // ICU without its locale data: still name the day unambiguously
+    static const std::unique_ptr<const icu::SimpleDateFormat> style = makeShortDateStyle();
+    if (!style)
+        return day.iso(); // still names the day unambiguously
     icu::UnicodeString text;
-    {
-        const std::lock_guard lock(style.mutex);
-        style.format->adoptTimeZone(saoPauloZoneAt(noon));
-        style.format->format(toUDate(noon), text);
-    }
+    style->format(toUDate(day.noon()), text);
     return toQString(text);
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 using StepStates = std::array<TLOStepState, 6>;
 
-enum Step { waitingForRecording, recordingFound, titleConfirmed, transcribing, sending, received };
+// Positions of the two steps that are renamed while their part of the journey has not begun.
+constexpr qsizetype titleStep = 2;
+constexpr qsizetype transcriptionStep = 3;
 
 QList<TLOStep> stepList(const StepStates &states)
 {
@@ -124,13 +126,13 @@ TodayPresentation TodayPresentation::make(const std::optional<Recording> &latest
     });
 
     if (titlePending)
-        list[titleConfirmed].title = QStringLiteral("Esperando o título");
+        list[titleStep].title = QStringLiteral("Esperando o título");
     if (const auto *running = recording.transcription.as<TranscriptionState::Transcribing>()) {
-        list[transcribing].progress = running->progress;
+        list[transcriptionStep].progress = running->progress;
     } else if (recording.transcription.is<TranscriptionState::Queued>()
                || recording.transcription.is<TranscriptionState::Extracting>()) {
-        list[transcribing].title = QStringLiteral("Preparando o áudio");
-        list[transcribing].busy = true;
+        list[transcriptionStep].title = QStringLiteral("Preparando o áudio");
+        list[transcriptionStep].busy = true;
     }
 
     Summary s = summary(recording, isOnline, today);
