@@ -1,16 +1,40 @@
 #include "FontRegistry.h"
 
+#include "TavrineBuildInfo.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 
-namespace tavrine {
+#include <mutex>
 
-Q_LOGGING_CATEGORY(lcFonts, "tavrine.fonts")
+#include <syslog.h>
+#include <systemd/sd-journal.h>
+
+namespace tavrine {
 
 namespace FontRegistry {
 
 namespace {
+
+// The system journal under the application's identifier and the category "fonts"; syslog(3)
+// where no journal runs.
+class FontsJournal final : public SystemLogSink {
+public:
+    void write(SystemLogLevel level, const QString &message) override
+    {
+        const QByteArray text = message.toUtf8();
+        const int priority = level == SystemLogLevel::Error ? LOG_ERR : LOG_INFO;
+        const int sent = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%i", priority,
+                                         "SYSLOG_IDENTIFIER=%s", build::applicationId, "CATEGORY=%s", logCategory,
+                                         nullptr);
+        if (sent < 0) {
+            static std::once_flag opened;
+            std::call_once(opened, [] { ::openlog(build::applicationId, LOG_PID, LOG_USER); });
+            ::syslog(priority, "%s", text.constData());
+        }
+    }
+};
 
 struct Registered {
     QHash<QString, QString> familyByPath; // every file registered so far, by its path
@@ -37,7 +61,7 @@ QString bundledDirectory()
     return QStringLiteral(":/tavrine/fonts");
 }
 
-QStringList registerBundledFonts(const QString &directory)
+QStringList registerBundledFonts(const QString &directory, SystemLogSink *systemLog)
 {
     Registered &state = registered();
     QStringList failed;
@@ -62,8 +86,15 @@ QStringList registerBundledFonts(const QString &directory)
         if (!state.familyByName.contains(name))
             state.familyByName.insert(name, families.constFirst());
     }
-    if (!failed.isEmpty())
-        qCCritical(lcFonts, "Fontes não registradas: %s", qUtf8Printable(failed.join(QStringLiteral(", "))));
+    if (!failed.isEmpty()) {
+        const QString message = QStringLiteral("Fontes não registradas: ") + failed.join(QStringLiteral(", "));
+        if (systemLog) {
+            systemLog->write(SystemLogLevel::Error, message);
+        } else {
+            FontsJournal journal;
+            journal.write(SystemLogLevel::Error, message);
+        }
+    }
     return failed;
 }
 

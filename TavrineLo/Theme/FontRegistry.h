@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Store/EngineLog.h"
+
 #include <QLatin1String>
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
 namespace tavrine {
-
-Q_DECLARE_LOGGING_CATEGORY(lcFonts)
 
 // The application's five font faces, built into the program as resources, registered with
 // Qt for this process only.
@@ -26,11 +25,15 @@ inline constexpr std::array<QLatin1String, 5> fontFiles{
 // Where the built-in faces live (a resource folder).
 [[nodiscard]] QString bundledDirectory();
 
+// The category under which the registry's records are filed in the system journal.
+inline constexpr const char *logCategory = "fonts";
+
 // Registers <directory>/<name>.ttf for every name of fontFiles and returns the names that
 // failed, in that order (empty when all did). When any failed, one error record lists them
-// all. A file this process has already registered counts as registered and is not added
-// again. Main thread only; needs a QGuiApplication.
-QStringList registerBundledFonts(const QString &directory = bundledDirectory());
+// all: "Fontes não registradas: <names joined with ", ">", sent to `systemLog` (by default
+// the system journal under logCategory). A file this process has already registered counts
+// as registered and is not added again. Main thread only; needs a QGuiApplication.
+QStringList registerBundledFonts(const QString &directory = bundledDirectory(), SystemLogSink *systemLog = nullptr);
 
 // The family Qt reported for the registered file of that base name ("Poppins Medium" for
 // "Poppins-Medium"), or an empty string when it is not registered.

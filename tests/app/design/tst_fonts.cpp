@@ -14,18 +14,16 @@ namespace tavrine::test {
 
 namespace {
 
-struct Record {
-    QtMsgType type;
-    QString category;
-    QString message;
+// Stands in for the system journal.
+class RecordingSink final : public SystemLogSink {
+public:
+    struct Record {
+        SystemLogLevel level;
+        QString message;
+    };
+    void write(SystemLogLevel level, const QString &message) override { records.push_back({level, message}); }
+    std::vector<Record> records;
 };
-
-std::vector<Record> g_records;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    g_records.push_back({type, QString::fromLatin1(context.category), message});
-}
 
 // Copies the built-in faces whose base names are listed into `dir`.
 void copyFaces(const QTemporaryDir &dir, const QStringList &names)
@@ -37,51 +35,26 @@ void copyFaces(const QTemporaryDir &dir, const QStringList &names)
     }
 }
 
-std::vector<Record> fontRecords()
-{
-    std::vector<Record> found;
-    for (const Record &record : g_records) {
-        if (record.category == QLatin1String(lcFonts().categoryName()))
-            found.push_back(record);
-    }
-    return found;
-}
-
 } // namespace
 
 class TestFonts : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void allPresentRegisterQuietly();
     void facesResolveByTheirReportedFamilies_data();
     void facesResolveByTheirReportedFamilies();
     void secondCallIsQuiet();
     void failuresAreListedInOneRecord_data();
     void failuresAreListedInOneRecord();
-
-private:
-    QtMessageHandler m_previous = nullptr;
 };
-
-void TestFonts::init()
-{
-    g_records.clear();
-    m_previous = qInstallMessageHandler(recordMessage);
-}
-
-void TestFonts::cleanup()
-{
-    qInstallMessageHandler(m_previous);
-}
 
 // Runs first: nothing has been registered in this process yet.
 void TestFonts::allPresentRegisterQuietly()
 {
-    QCOMPARE(FontRegistry::registerBundledFonts(), QStringList());
-    QVERIFY(fontRecords().empty());
+    RecordingSink journal;
+    QCOMPARE(FontRegistry::registerBundledFonts(FontRegistry::bundledDirectory(), &journal), QStringList());
+    QVERIFY(journal.records.empty());
 }
 
 void TestFonts::facesResolveByTheirReportedFamilies_data()
@@ -106,9 +79,10 @@ void TestFonts::facesResolveByTheirReportedFamilies()
 
 void TestFonts::secondCallIsQuiet()
 {
-    QCOMPARE(FontRegistry::registerBundledFonts(), QStringList());
-    QCOMPARE(FontRegistry::registerBundledFonts(), QStringList());
-    QVERIFY(fontRecords().empty());
+    RecordingSink journal;
+    QCOMPARE(FontRegistry::registerBundledFonts(FontRegistry::bundledDirectory(), &journal), QStringList());
+    QCOMPARE(FontRegistry::registerBundledFonts(FontRegistry::bundledDirectory(), &journal), QStringList());
+    QVERIFY(journal.records.empty());
 
     // The fonts the views ask for land on the registered faces, not on a fallback.
     QCOMPARE(QFontInfo(titleFont(28)).family(), QStringLiteral("Prata"));
@@ -155,16 +129,18 @@ void TestFonts::failuresAreListedInOneRecord()
         file.write("this is not a font file, although its name says so");
     }
 
-    QCOMPARE(FontRegistry::registerBundledFonts(dir.path()), expected);
-    auto records = fontRecords();
-    QCOMPARE(records.size(), std::size_t(1));
-    QCOMPARE(records.front().type, QtCriticalMsg);
-    QCOMPARE(records.front().message, QStringLiteral("Fontes não registradas: ") + expected.join(QStringLiteral(", ")));
+    RecordingSink journal;
+    QCOMPARE(FontRegistry::registerBundledFonts(dir.path(), &journal), expected);
+    QCOMPARE(journal.records.size(), std::size_t(1));
+    QCOMPARE(journal.records.front().level, SystemLogLevel::Error);
+    QCOMPARE(journal.records.front().message,
+             QStringLiteral("Fontes não registradas: ") + expected.join(QStringLiteral(", ")));
 
-    // Calling again reports the same failures again, once; what did register stays quiet.
-    g_records.clear();
-    QCOMPARE(FontRegistry::registerBundledFonts(dir.path()), expected);
-    QCOMPARE(fontRecords().size(), std::size_t(1));
+    // Calling again reports the same failures again, in one record; what did register is not
+    // counted twice.
+    journal.records.clear();
+    QCOMPARE(FontRegistry::registerBundledFonts(dir.path(), &journal), expected);
+    QCOMPARE(journal.records.size(), std::size_t(1));
 }
 
 } // namespace tavrine::test

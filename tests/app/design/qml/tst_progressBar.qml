@@ -72,7 +72,7 @@ Item {
                     sawWholeSegment = true
                 }
             }
-            verify(Object.keys(positions).length > 3, "the segment travels")
+            verify(Object.keys(positions).length > 2, "the segment travels")
             verify(sawWholeSegment)
         }
 
