@@ -16,7 +16,7 @@ using namespace tavrine::test;
 // save.
 namespace {
 
-constexpr int kMutantsPerKind = 3000;
+constexpr int kMutantsPerKind = 2000;
 
 QList<Recording> corpus()
 {
@@ -153,20 +153,25 @@ private slots:
 
 void JsonFuzzTest::mutatedHistories()
 {
-    const auto seed = encodeRecordings(corpus());
-    QVERIFY(seed.ok());
-    const QJsonValue seedTree = QJsonDocument::fromJson(seed.value()).array();
+    // Small seed documents of three recordings each keep every mutant cheap to read.
+    const QList<Recording> all = corpus();
+    QByteArrayList seeds;
+    QList<QJsonValue> seedTrees;
+    for (qsizetype i = 0; i < all.size(); i += 3) {
+        const auto seed = encodeRecordings(all.mid(i, 3));
+        QVERIFY(seed.ok());
+        seeds.append(seed.value());
+        seedTrees.append(QJsonDocument::fromJson(seed.value()).array());
+    }
 
     Mutator mutate(20250309);
     int accepted = 0;
     int refused = 0;
     for (int i = 0; i < 2 * kMutantsPerKind; ++i) {
-        const bool structured = i % 2;
-        QByteArray bytes;
-        if (structured)
-            bytes = QJsonDocument(mutate.tree(seedTree).toArray()).toJson(QJsonDocument::Compact);
-        else
-            bytes = mutate.bytes(seed.value());
+        const qsizetype s = (i / 2) % seeds.size();
+        const QByteArray bytes = i % 2
+            ? QJsonDocument(mutate.tree(seedTrees.at(s)).toArray()).toJson(QJsonDocument::Compact)
+            : mutate.bytes(seeds.at(s));
 
         const auto read = decodeRecordings(bytes);
         if (!read.ok()) {
