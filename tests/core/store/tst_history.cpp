@@ -90,20 +90,37 @@ struct KillFixture {
     }
 };
 
-// The child side of killedWriterLeavesOldOrNewFiles: rewrites every file, switching between
-// the two versions, until it is killed.
+// The child side of killedWriterLeavesOldOrNewFiles: says "started", then rewrites every file
+// with the new version and then with the old one, saying "saved" after each such round,
+// until it is killed.
 int saveForever(const QString &root)
 {
     const KillFixture fixture;
     RecordingStore store{AppPaths(root)};
-    std::fputs("ready\n", stdout);
+    std::fputs("started\n", stdout);
     std::fflush(stdout);
-    for (int round = 0;; ++round) {
-        const int v = (round + 1) % 2;
-        if (!store.saveRecordings(fixture.history[v]).ok() || !store.saveState(fixture.state[v]).ok()
-            || !store.writeTranscript(fixture.transcript[v], fixture.transcriptId).ok())
-            return 1;
+    for (;;) {
+        for (const int v : {1, 0}) {
+            if (!store.saveRecordings(fixture.history[v]).ok() || !store.saveState(fixture.state[v]).ok()
+                || !store.writeTranscript(fixture.transcript[v], fixture.transcriptId).ok())
+                return 1;
+        }
+        std::fputs("saved\n", stdout);
+        std::fflush(stdout);
     }
+}
+
+// Waits for the next line of the child's output.
+bool waitForLine(QProcess &child, QByteArray *line = nullptr)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(20000))
+            return false;
+    }
+    const QByteArray read = child.readLine();
+    if (line)
+        *line = read;
+    return true;
 }
 
 // Lowers the largest file size this process may write, so that writes fail as on a full
@@ -391,14 +408,31 @@ void HistoryTest::killedWriterLeavesOldOrNewFiles()
     QVERIFY(store.saveState(fixture.state[0]).ok());
     QVERIFY(store.writeTranscript(fixture.transcript[0], fixture.transcriptId).ok());
 
+    const auto startChild = [this](QProcess &child) {
+        child.start(QCoreApplication::applicationFilePath(), {"--save-forever", root()});
+        QByteArray line;
+        return child.waitForStarted() && waitForLine(child, &line) && line == "started\n";
+    };
+    // Time one round of the child's saves, so the kills below land anywhere in a save however
+    // fast or slow this machine (or a sanitizer build) is.
+    qint64 roundUs = 0;
+    {
+        QProcess child;
+        QVERIFY(startChild(child));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(waitForLine(child));
+        roundUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+    }
+
     int seen[2] = {0, 0};
     QRandomGenerator random(20250309);
     for (int round = 0; round < 30; ++round) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--save-forever", root()});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(10000));
-        QThread::usleep(random.bounded(1000, 25000));
+        QVERIFY(startChild(child));
+        QThread::usleep(random.bounded(roundUs * 3 / 2));
         child.kill();
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
