@@ -28,10 +28,10 @@ public:
         const auto nanoseconds = std::max<std::chrono::nanoseconds>(duration, std::chrono::nanoseconds(1));
         m_fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
         if (m_fd >= 0) {
-            itimerspec spec{};
-            spec.it_value.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(nanoseconds).count();
-            spec.it_value.tv_nsec = (nanoseconds % std::chrono::seconds(1)).count();
-            if (::timerfd_settime(m_fd, 0, &spec, nullptr) == 0) {
+            itimerspec expiry{};
+            expiry.it_value.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(nanoseconds).count();
+            expiry.it_value.tv_nsec = (nanoseconds % std::chrono::seconds(1)).count();
+            if (::timerfd_settime(m_fd, 0, &expiry, nullptr) == 0) {
                 m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
                 connect(m_notifier, &QSocketNotifier::activated, this, &Sleeper::finish);
             } else {
