@@ -50,8 +50,9 @@ Item {
         anchors.fill: parent
 
         readonly property real segment: 0.3 * width
-        property real travel: 0
-        property real pulse: 0.4
+        // Driven by the animations below.
+        property real travel
+        property real pulse
         readonly property real offset: root.reduceMotion ? 0 : -segment + travel * (width + segment)
         readonly property real extent: root.reduceMotion ? width : segment
 

@@ -46,8 +46,8 @@ T.TextField {
         id: placeholder
         x: control.leftPadding
         y: control.topPadding
-        width: control.availableWidth
-        height: control.availableHeight
+        width: Math.max(0, control.width - control.leftPadding - control.rightPadding)
+        height: Math.max(0, control.height - control.topPadding - control.bottomPadding)
         text: control.placeholderText
         textFormat: Text.PlainText
         font: control.font

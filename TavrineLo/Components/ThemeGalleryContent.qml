@@ -122,6 +122,7 @@ Item {
                         Repeater {
                             model: TLOColor.tokens
                             delegate: Column {
+                                id: cell
                                 required property var modelData
                                 objectName: "swatch." + modelData.name
                                 width: grid.cellWidth
@@ -135,13 +136,13 @@ Item {
                                     width: parent.width
                                     height: 44
                                     radius: 8
-                                    color: modelData.color
+                                    color: cell.modelData.color
                                     border.width: 1
                                     border.color: TLOColor.border
                                 }
                                 Text {
                                     objectName: "swatchName"
-                                    text: modelData.name
+                                    text: cell.modelData.name
                                     textFormat: Text.PlainText
                                     font: TLOFont.body(12, TLOFont.Medium)
                                     color: TLOColor.text
@@ -149,7 +150,7 @@ Item {
                                 }
                                 Text {
                                     objectName: "swatchHex"
-                                    text: root.hexText(modelData.hex)
+                                    text: root.hexText(cell.modelData.hex)
                                     textFormat: Text.PlainText
                                     font: TLOFont.body(11, TLOFont.Regular)
                                     color: TLOColor.textMuted
