@@ -229,13 +229,13 @@ QFuture<TranscriptResult> MockEngine::transcript(const QUuid &id)
 
 QString MockEngine::diagnostics()
 {
-    return QStringList{
+    const QStringList lines{
         QStringLiteral("Tavrine Lo (simulação)"),
         QStringLiteral("modelo: ") + model().kind(),
         QStringLiteral("online: ") + (isOnline() ? QStringLiteral("true") : QStringLiteral("false")),
         QStringLiteral("gravações: ") + QString::number(recordings().size()),
-    }
-        .join(u'\n');
+    };
+    return lines.join(u'\n');
 }
 
 } // namespace tavrine
