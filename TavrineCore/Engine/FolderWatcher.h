@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Support/Cancellation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace tavrine {
+
+class WakeSignal;
+class FolderEvents;
+
+// Decides when a new recording in the watched folder has been completely written and hands it
+// over, once. A background loop does all the work; inotify on the folder only wakes it early.
+// Each pass lists the folder's direct entries and keeps the candidates: a supported extension
+// (any letter case), not known, not hidden, a regular file (a symlink is not), born at or after
+// `since` (birth time; where the file system keeps none, the status-change time). A candidate
+// whose size and modification time agree over three successive passes, and that no process
+// holds open (or, when that cannot be told, whose snapshot has not changed for
+// `fallbackStableTime`), is probed for its duration: at least `minimumSeconds` is handed over,
+// less is dropped, and after `maxUnreadableChecks` probes without an answer the file is handed
+// over without a duration. Every file the watcher has finished with becomes known and is never
+// looked at again by this watcher. The watcher logs nothing and raises nothing.
+//
+// How the live engine uses it: on the main thread it builds one watcher per watching period,
+// calls start() once, markKnown() for a file the user imports by hand, and stop() when watching
+// ends; destroying the watcher (also without stop()) stops it and joins its threads. The
+// hand-over function is called on the watcher's own thread, one candidate at a time, and must
+// return quickly: the engine's only posts the candidate to the main thread (postToMain) and
+// decides there whether it is new. A file marked known while its probe runs is still handed
+// over by that pass, so the engine must ignore a candidate it already has.
+//
+// The destructor waits at most for the step the loop is in: a probe sees the watcher's
+// cancellation (the extractor terminates ffprobe), an open-file scan takes milliseconds.
+class FolderWatcher {
+public:
+    // One finished file.
+    struct Candidate {
+        QUrl url;                     // the file as the folder listing gave it (not standardized)
+        std::optional<double> duration; // seconds; absent after maxUnreadableChecks failed probes
+        QDateTime modified;           // content-modification time of the reporting pass, UTC
+
+        bool operator==(const Candidate &) const = default;
+    };
+
+    // true: some process holds the file open; false: none; absent: cannot be told.
+    using OpenTest = std::function<std::optional<bool>(const QString &path)>;
+    // The file's duration in seconds, or absent when it cannot be read. Called on the watcher's
+    // thread; `cancel` is stopped when the watcher stops.
+    using Probe = std::function<std::optional<double>(const QString &path, const CancelToken &cancel)>;
+    using Handover = std::function<void(const Candidate &)>;
+
+    // Fields in the order a designated initializer must name them.
+    struct Parameters {
+        QUrl folder;                 // a local folder; kept in its standardized form
+        QDateTime since;             // files born before it are never considered
+        QList<QUrl> known;           // files never to consider (kept as standardized paths)
+        std::chrono::milliseconds interval{5000};      // pause while some file is tracked
+        std::chrono::milliseconds idleInterval{60000}; // pause while none is
+        double minimumSeconds = 60;
+        int maxUnreadableChecks = 12;
+        std::chrono::milliseconds fallbackStableTime{40000};
+        OpenTest isOpen;             // empty: OpenFileCheck::isOpen
+        Probe probe;
+        Handover onStable;
+    };
+
+    explicit FolderWatcher(Parameters parameters);
+    ~FolderWatcher();
+    FolderWatcher(const FolderWatcher &) = delete;
+    FolderWatcher &operator=(const FolderWatcher &) = delete;
+
+    // Starts the folder's event watch (when inotify is unavailable the loop just polls), then
+    // the loop. Called once; a second call does nothing.
+    void start();
+    // Ends both; nothing is handed over from any later pass. A pass in progress is not
+    // interrupted, but its probes see the cancellation, and a probe that ended because of it
+    // counts as no attempt. Returns at once; the threads are joined by the destructor. Safe to
+    // call more than once and on a watcher that never started.
+    void stop();
+    // Never consider this file again (any path with the same standardized form). Any thread.
+    void markKnown(const QUrl &file);
+
+    [[nodiscard]] const QUrl &folder() const { return m_folder; }
+
+    // The path of a local file URL with "." and ".." segments resolved and repeated separators
+    // removed: the form in which files are compared.
+    [[nodiscard]] static QString standardizedPath(const QUrl &file);
+
+private:
+    struct LoopState;
+
+    void loop(std::stop_token stop);
+    void pass(LoopState &state, const std::stop_token &stop);
+    [[nodiscard]] QList<QString> candidates() const;
+    [[nodiscard]] bool isKnown(const QString &path) const;
+
+    const QUrl m_folder;
+    const QString m_folderPath;
+    const QDateTime m_since;
+    const std::chrono::milliseconds m_interval;
+    const std::chrono::milliseconds m_idleInterval;
+    const double m_minimumSeconds;
+    const int m_maxUnreadableChecks;
+    const std::chrono::milliseconds m_fallbackStableTime;
+    const OpenTest m_isOpen;
+    const Probe m_probe;
+    const Handover m_onStable;
+
+    mutable std::mutex m_knownLock;
+    QSet<QString> m_known;
+
+    const std::unique_ptr<WakeSignal> m_signal;
+    std::unique_ptr<FolderEvents> m_events;
+    std::jthread m_loop;
+    bool m_started = false;
+};
+
+} // namespace tavrine
