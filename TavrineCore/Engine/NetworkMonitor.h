@@ -2,7 +2,7 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tavrine {
@@ -39,6 +39,10 @@ public:
     // The state right now, read from the kernel's tables (netlink, else /proc): what the
     // monitor would report. Any thread.
     [[nodiscard]] static bool isOnlineNow();
+    // The same answer from the netlink tables alone (absent when they cannot be read) and from
+    // the /proc files alone.
+    [[nodiscard]] static std::optional<bool> onlineFromNetlink();
+    [[nodiscard]] static bool onlineFromProcFiles();
 
 private:
     struct Running;
