@@ -1,0 +1,275 @@
+#include "Engine/LiveEngine.h"
+
+#include "Engine/LiveEngineParts.h"
+#include "Engine/LiveEngineThreads.h"
+#include "Engine/LoginItem.h"
+#include "Engine/NetworkMonitor.h"
+#include "Engine/SubmissionQueue.h"
+#include "Engine/SubmissionTransport.h"
+#include "Media/ModelProviding.h"
+#include "Store/EngineLog.h"
+#include "Store/RecordingStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tavrine {
+
+namespace {
+
+constexpr qint64 logMaxBytes = 1'000'000;
+
+// Takes the data folder's lock. Returns the held descriptor; -1 when the lock file cannot be
+// opened or locked for a reason other than another holder (then the engine runs unlocked,
+// as it would run without its folders); absent when another engine holds it.
+std::optional<int> takeLock(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK)
+        return std::nullopt;
+    return -1;
+}
+
+} // namespace
+
+QString LiveEngine::lockFile(const AppPaths &paths)
+{
+    return paths.root() + QStringLiteral("engine.lock");
+}
+
+Result<std::unique_ptr<LiveEngine>, LiveEngine::DataFolderInUse> LiveEngine::open(EngineDependencies dependencies)
+{
+    // A failure is not logged: later reads and writes fail one by one where they happen.
+    (void)dependencies.paths.createDirectories();
+    const QString lock = lockFile(dependencies.paths);
+    const std::optional<int> descriptor = takeLock(lock);
+    if (!descriptor)
+        return failure(DataFolderInUse{lock});
+    return std::unique_ptr<LiveEngine>(new LiveEngine(std::move(dependencies), *descriptor));
+}
+
+LiveEngine::LiveEngine(EngineDependencies dependencies, int lockDescriptor)
+    : m_deps(std::move(dependencies)), m_lockDescriptor(lockDescriptor),
+      m_log(std::make_shared<EngineLog>(m_deps.paths.logs(), logMaxBytes, m_deps.clock, m_deps.systemLog)),
+      m_store(std::make_unique<RecordingStore>(m_deps.paths, m_log)), m_threads(std::make_unique<Threads>())
+{
+    // Whatever a previous run left half-done in the temporary folder (a WAV of an interrupted
+    // extraction) is of no use to anyone; the lock guarantees no other engine is using it.
+    clearTemporary(m_deps.paths.temporary());
+
+    m_state = m_store->loadState();
+    if (!EngineSettings::isAllowedServerURL(m_state.settings.serverURL)) {
+        // state.json was edited by hand or written by another build: never post to an address
+        // the settings would refuse. The default is saved with the next settings change.
+        m_log->error(QStringLiteral("endereço do servidor recusado (só https ou http local)"));
+        m_state.settings.serverURL = EngineSettings::productionServerURL();
+    }
+    setSettings(m_state.settings);
+    setModel(m_deps.model->isInstalled() ? ModelState(ModelState::Ready{}) : ModelState(ModelState::NotDownloaded{}));
+
+    QList<Recording> loaded = m_store->loadRecordings();
+    for (Recording &r : loaded)
+        r = recovered(std::move(r));
+    setRecordings(loaded);
+
+    m_queue = std::make_unique<SubmissionQueue>(
+        [this] { return m_deps.makeTransport(settings().serverURL); }, m_deps.clock, m_log,
+        [this](const QUuid &id, const SubmissionState &state) {
+            mutate(id, [&](Recording &r) { r.submission = state; });
+            persist();
+        });
+
+    persist();
+    m_log->info(QStringLiteral("motor iniciado com %1 gravações no histórico").arg(recordings().size()));
+}
+
+LiveEngine::~LiveEngine()
+{
+    m_started = false;
+    m_watcher.reset(); // stops and joins the watcher's threads
+    if (m_networkStarted)
+        m_deps.network->stop();
+    if (m_worker)
+        m_worker->cancelled = true;
+    if (m_currentJob)
+        m_currentJob->cancel.request_stop();
+    if (m_download)
+        m_download->cancel.request_stop();
+    m_queue.reset();
+    m_threads->joinAll();
+    // The jobs' late reports are dropped with the engine, so their WAV files are removed here,
+    // while the lock still keeps every other engine out of the folder.
+    clearTemporary(m_deps.paths.temporary());
+    if (m_currentJob)
+        m_currentJob->activity.reset();
+    if (m_lockDescriptor >= 0)
+        ::close(m_lockDescriptor);
+}
+
+LocalDay LiveEngine::today() const
+{
+    return LocalDay::fromDate(m_deps.clock->now());
+}
+
+Recording LiveEngine::recovered(Recording recording)
+{
+    if (recording.transcription.is<TranscriptionState::Extracting>()
+        || recording.transcription.is<TranscriptionState::Transcribing>())
+        recording.transcription = TranscriptionState::Queued{};
+    if (recording.submission.is<SubmissionState::Sending>())
+        recording.submission = SubmissionState::Waiting{};
+    return recording;
+}
+
+void LiveEngine::clearTemporary(const QString &folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &item : items) {
+        // A link is removed itself; its target, wherever it is, is left alone.
+        if (item.isDir() && !item.isSymLink())
+            QDir(item.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(item.absoluteFilePath());
+    }
+}
+
+void LiveEngine::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    QPointer<LiveEngine> self(this);
+    m_deps.network->start([self](bool online) {
+        postToMain(self, [online](LiveEngine &e) { e.setOnline(online); });
+    });
+    m_networkStarted = true;
+
+    setupMayHaveChanged();
+
+    QList<QUuid> ids;
+    for (const Recording &r : recordings())
+        ids << r.id;
+    for (const QUuid &id : std::as_const(ids))
+        trySubmit(id);
+}
+
+void LiveEngine::stop()
+{
+    m_started = false;
+    if (m_watcher) {
+        m_watcher->stop();
+        m_watcher.reset();
+    }
+    m_deps.network->stop();
+    m_networkStarted = false;
+    if (m_worker) {
+        m_worker->cancelled = true;
+        m_worker.reset();
+    }
+    if (m_currentJob) {
+        const std::shared_ptr<Job> job = std::exchange(m_currentJob, nullptr);
+        job->cancel.request_stop();
+        mutate(job->id, [](Recording &r) {
+            if (!r.transcription.is<TranscriptionState::Done>())
+                r.transcription = TranscriptionState::Queued{};
+        });
+    }
+    m_queue->cancelAll();
+    persist();
+}
+
+void LiveEngine::setOnline(bool online)
+{
+    if (online == isOnline())
+        return;
+    setIsOnline(online);
+    if (online) {
+        m_log->info(QStringLiteral("rede voltou"));
+        m_queue->networkBecameAvailable();
+    }
+}
+
+void LiveEngine::setupMayHaveChanged()
+{
+    if (!m_started)
+        return;
+    enableLoginItemIfWanted();
+    restartWatcher();
+    pumpTranscriptions();
+}
+
+void LiveEngine::enableLoginItemIfWanted()
+{
+    if (!isSetupComplete() || !settings().launchAtLogin)
+        return;
+    const Result<void, QString> enabled = m_deps.loginItem->setEnabled(true);
+    if (!enabled)
+        m_log->error(loginItemLinePrefix() + enabled.error());
+}
+
+void LiveEngine::trySubmit(const QUuid &id)
+{
+    if (!m_started)
+        return;
+    const std::optional<Recording> r = recording(id);
+    if (!r || !r->title.is<TitleState::Provided>() || !r->transcription.is<TranscriptionState::Done>())
+        return;
+    if (r->submission.is<SubmissionState::Sent>() || r->submission.is<SubmissionState::NeedsAttention>())
+        return;
+
+    const Result<std::optional<QString>, QString> transcript = m_store->readTranscript(id);
+    if (transcript && transcript.value()) {
+        m_queue->enqueue(*r, *transcript.value());
+        return;
+    }
+    // The transcript was lost (deleted, damaged): make it again, and the recording is offered
+    // once more when that is done.
+    mutate(id, [](Recording &changed) { changed.transcription = TranscriptionState::Queued{}; });
+    persist();
+    pumpTranscriptions();
+}
+
+void LiveEngine::mutate(const QUuid &id, const std::function<void(Recording &)> &change)
+{
+    changeRecording(id, change);
+}
+
+void LiveEngine::persist()
+{
+    const Result<QList<Recording>, QString> saved = m_store->saveRecordings(recordings());
+    if (!saved) {
+        m_log->error(QStringLiteral("não foi possível salvar o histórico: ") + saved.error());
+        return;
+    }
+    setRecordings(saved.value());
+}
+
+void LiveEngine::saveState()
+{
+    m_state.settings = settings();
+    const Result<void, QString> saved = m_store->saveState(m_state);
+    if (!saved)
+        m_log->error(QStringLiteral("não foi possível salvar os ajustes: ") + saved.error());
+}
+
+} // namespace tavrine
