@@ -238,14 +238,15 @@ private:
         m_loop.quit();
     }
 
+    // Lets go of the current reply. Deleting a reply aborts its request; the deletion waits
+    // for the event loop because this may run inside one of the reply's own signals, where an
+    // abort would report a second error for it. A reply still there when the transfer ends
+    // goes with the manager, its parent.
     void dropReply()
     {
         if (!m_reply)
             return;
         m_reply->disconnect(this);
-        m_reply->abort();
-        // Deleted later: this may run inside one of the reply's own signals. A reply still
-        // undeleted when the transfer ends goes with the manager, its parent.
         m_reply->deleteLater();
         m_reply = nullptr;
     }
