@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <linux/netlink.h>
@@ -16,6 +17,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -133,16 +135,30 @@ std::optional<bool> usableDefaultRoute(int sock, unsigned char family, const QHa
     return ok ? std::optional(online) : std::nullopt;
 }
 
+// Asked of the kernel rather than read from /sys, which shows the interfaces of the network
+// namespace it was mounted in, not necessarily ours.
 bool interfaceUsable(const QByteArray &name)
 {
-    if (name.isEmpty() || name.contains('/') || name == "lo")
+    if (name.isEmpty() || name.size() >= IFNAMSIZ)
         return false;
-    QFile flags(QStringLiteral("/sys/class/net/%1/flags").arg(QString::fromLocal8Bit(name)));
-    if (!flags.open(QIODevice::ReadOnly))
+    const Fd sock(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!sock.valid())
         return false;
-    bool ok = false;
-    const unsigned value = flags.readAll().trimmed().toUInt(&ok, 16);
-    return ok && (value & kUsable) == kUsable && !(value & IFF_LOOPBACK);
+    ifreq request{};
+    std::memcpy(request.ifr_name, name.constData(), size_t(name.size()));
+    if (::ioctl(sock.get(), SIOCGIFFLAGS, &request) != 0)
+        return false;
+    const unsigned flags = unsigned(request.ifr_flags) & 0xffff;
+    return (flags & kUsable) == kUsable && !(flags & IFF_LOOPBACK);
+}
+
+// Files under /proc report a size of 0, so they are read whole rather than line by line.
+QList<QByteArray> procLines(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().split('\n');
 }
 
 constexpr unsigned kRouteUp = 0x0001;     // RTF_UP
@@ -151,12 +167,9 @@ constexpr unsigned kRouteReject = 0x0200; // RTF_REJECT
 // Iface Destination Gateway Flags RefCnt Use Metric Mask ... (hexadecimal fields)
 bool ipv4DefaultFromProc()
 {
-    QFile table(QStringLiteral("/proc/net/route"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    table.readLine(); // header
-    while (!table.atEnd()) {
-        const QList<QByteArray> f = table.readLine().simplified().split(' ');
+    const QList<QByteArray> lines = procLines("/proc/net/route");
+    for (qsizetype i = 1; i < lines.size(); ++i) { // after the header
+        const QList<QByteArray> f = lines[i].simplified().split(' ');
         if (f.size() < 8 || f[1] != "00000000" || f[7] != "00000000")
             continue;
         const unsigned flags = f[3].toUInt(nullptr, 16);
@@ -169,11 +182,8 @@ bool ipv4DefaultFromProc()
 // destination prefix-length source source-length next-hop metric refcount use flags device
 bool ipv6DefaultFromProc()
 {
-    QFile table(QStringLiteral("/proc/net/ipv6_route"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    while (!table.atEnd()) {
-        const QList<QByteArray> f = table.readLine().simplified().split(' ');
+    for (const QByteArray &line : procLines("/proc/net/ipv6_route")) {
+        const QList<QByteArray> f = line.simplified().split(' ');
         if (f.size() < 10 || f[0] != QByteArray(32, '0') || f[1] != "00")
             continue;
         const unsigned flags = f[8].toUInt(nullptr, 16);
