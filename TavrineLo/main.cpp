@@ -1,9 +1,12 @@
-#include <QApplication>
-#include <QTimer>
+#include "App/Launcher.h"
+
+#include <QtQml/QQmlExtensionPlugin>
+
+// The design system's QML modules are linked in statically.
+Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
+Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    return tavrine::Launcher::main(argc, argv);
 }

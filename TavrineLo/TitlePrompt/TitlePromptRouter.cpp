@@ -1,0 +1,26 @@
+#include "TitlePrompt/TitlePromptRouter.h"
+
+#include "Engine/TavrineEngine.h"
+
+namespace tavrine {
+
+TitlePromptRouter::TitlePromptRouter(QObject *parent) : QObject(parent) {}
+
+void TitlePromptRouter::setTarget(const std::optional<QUuid> &target)
+{
+    if (target == m_target)
+        return;
+    m_target = target;
+    emit targetChanged();
+}
+
+std::optional<Recording> TitlePromptRouter::recording(const TavrineEngine &engine, const std::optional<QUuid> &target)
+{
+    if (target && engine.suggestedAction(*target) == SuggestedAction::fixTitle) {
+        if (std::optional<Recording> corrected = engine.recording(*target))
+            return corrected;
+    }
+    return engine.pendingTitle();
+}
+
+} // namespace tavrine
