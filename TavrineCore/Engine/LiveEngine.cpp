@@ -119,6 +119,12 @@ LiveEngine::~LiveEngine()
     clearTemporary(m_deps.paths.temporary());
     if (m_currentJob)
         m_currentJob->activity.reset();
+    // The download's result would arrive for an engine that is gone: its future ends here,
+    // cancelled.
+    if (m_download) {
+        m_download->promise.future().cancel();
+        m_download->promise.finish();
+    }
     if (m_lockDescriptor >= 0)
         ::close(m_lockDescriptor);
 }

@@ -353,7 +353,9 @@ private:
 struct EngineRig {
     QTemporaryDir dir;
     AppPaths paths{dir.path() + QStringLiteral("/data")};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    // At a whole second, as the stored form keeps times, so a stored time compares equal.
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
     std::shared_ptr<FakeModel> model = std::make_shared<FakeModel>();
     std::shared_ptr<FakeExtractor> extractor = std::make_shared<FakeExtractor>();
     std::shared_ptr<FakeTranscriber> transcriber = std::make_shared<FakeTranscriber>();
