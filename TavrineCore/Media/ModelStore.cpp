@@ -9,8 +9,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 

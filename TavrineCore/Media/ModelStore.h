@@ -18,7 +18,8 @@ namespace tavrine {
 //
 // A download checks free space, fetches the rest of the partial file over HTTPS with a
 // ranged request, verifies size and SHA-256, moves the file into place and writes the marker.
-// The file is streamed to disk and hashed in large reads; it is never held in memory.
+// The file is streamed to disk and hashed in large reads; it is never held in memory. A
+// redirect is followed only to an https address (at most five in a row), never to plain http.
 //
 // The store holds nothing that changes after construction: isInstalled() and fileURL() may be
 // called from any thread, also while a download runs. Two downloads at once would share the
