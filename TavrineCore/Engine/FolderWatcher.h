@@ -46,9 +46,9 @@ class FolderWatcher {
 public:
     // One finished file.
     struct Candidate {
-        QUrl url;                     // the file as the folder listing gave it (not standardized)
+        QUrl url;                       // the file as the folder listing gave it
         std::optional<double> duration; // seconds; absent after maxUnreadableChecks failed probes
-        QDateTime modified;           // content-modification time of the reporting pass, UTC
+        QDateTime modified;             // content-modification time seen by the reporting pass, UTC
 
         bool operator==(const Candidate &) const = default;
     };
@@ -83,10 +83,10 @@ public:
     // Starts the folder's event watch (when inotify is unavailable the loop just polls), then
     // the loop. Called once; a second call does nothing.
     void start();
-    // Ends both; nothing is handed over from any later pass. A pass in progress is not
-    // interrupted, but its probes see the cancellation, and a probe that ended because of it
-    // counts as no attempt. Returns at once; the threads are joined by the destructor. Safe to
-    // call more than once and on a watcher that never started.
+    // Ends both; nothing is handed over from any later pass. A running probe sees the
+    // cancellation; one that ended because of it counts as no attempt, and the pass ends there
+    // (a file whose probe had already answered is still handed over). Returns at once; the loop
+    // is joined by the destructor. Safe to call more than once and on a watcher never started.
     void stop();
     // Never consider this file again (any path with the same standardized form). Any thread.
     void markKnown(const QUrl &file);
