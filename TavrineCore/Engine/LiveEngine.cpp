@@ -62,6 +62,9 @@ Result<std::unique_ptr<LiveEngine>, LiveEngine::DataFolderInUse> LiveEngine::ope
     const std::optional<int> descriptor = takeLock(lock);
     if (!descriptor)
         return failure(DataFolderInUse{lock});
+    // Whatever a previous run left half-done in the temporary folder (a WAV of an interrupted
+    // extraction) is of no use to anyone, and the lock keeps every other engine out of it.
+    clearTemporary(dependencies.paths.temporary());
     return std::unique_ptr<LiveEngine>(new LiveEngine(std::move(dependencies), *descriptor));
 }
 
@@ -70,10 +73,6 @@ LiveEngine::LiveEngine(EngineDependencies dependencies, int lockDescriptor)
       m_log(std::make_shared<EngineLog>(m_deps.paths.logs(), logMaxBytes, m_deps.clock, m_deps.systemLog)),
       m_store(std::make_unique<RecordingStore>(m_deps.paths, m_log)), m_threads(std::make_unique<Threads>())
 {
-    // Whatever a previous run left half-done in the temporary folder (a WAV of an interrupted
-    // extraction) is of no use to anyone; the lock guarantees no other engine is using it.
-    clearTemporary(m_deps.paths.temporary());
-
     m_state = m_store->loadState();
     if (!EngineSettings::isAllowedServerURL(m_state.settings.serverURL)) {
         // state.json was edited by hand or written by another build: never post to an address

@@ -12,11 +12,8 @@
 #include <QUuid>
 
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace tavrine {
 
@@ -71,9 +68,6 @@ public:
 
     ~LiveEngine() override;
 
-    // The bundle as given to open().
-    [[nodiscard]] const EngineDependencies &dependencies() const { return m_deps; }
-
     // The calendar day of the clock's current time, afresh on every read; never notified.
     [[nodiscard]] LocalDay today() const override;
 
@@ -118,11 +112,10 @@ public:
     void reportProgress(const QUuid &id, double fraction);
     // What the worker takes next: the oldest queued recording that is not ignored.
     [[nodiscard]] std::optional<QUuid> nextQueued() const;
-    // Handles one finished file from the folder watcher.
+    // Takes one finished file from the folder watcher: nothing for a file already in the
+    // history or for another container of a recording detected in the last 30 minutes (a
+    // recorder's re-mux), else a new recording at the head of the history.
     void handleDetected(const FolderWatcher::Candidate &candidate);
-
-    // The lines a log gives its reader, without their time stamps: "INFO motor iniciado …".
-    [[nodiscard]] const EngineLog &log() const { return *m_log; }
 
 private:
     struct Job;

@@ -81,7 +81,7 @@ void LiveEngine::applyDownloadReport(const std::shared_ptr<Download> &download, 
         const auto *current = now.as<ModelState::Downloading>();
         // A transfer that follows the check of a model file found in place (whose digest was
         // wrong) reports its progress after "verifying"; it is shown, not dropped.
-        const bool growing = current && reported->progress > current->progress;
+        const bool growing = current && std::isfinite(reported->progress) && reported->progress > current->progress;
         const bool afterCheck = now.is<ModelState::Verifying>() && std::isfinite(reported->progress);
         if (growing || afterCheck)
             setModel(report);

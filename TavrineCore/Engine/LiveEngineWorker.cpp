@@ -239,7 +239,9 @@ void LiveEngine::reportProgress(const QUuid &id, double fraction)
     if (!r)
         return;
     const auto *transcribing = r->transcription.as<TranscriptionState::Transcribing>();
-    if (!transcribing || std::isnan(fraction))
+    // A fraction that is not a finite number is never published (nor saved: the stored form
+    // refuses it).
+    if (!transcribing || !std::isfinite(fraction))
         return;
     const double published = transcribing->progress;
     // Compared as a difference with a little slack, so that a step of one hundredth counts as

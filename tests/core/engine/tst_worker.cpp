@@ -194,8 +194,8 @@ void TestWorker::progressIsPublishedInHundredths()
     EngineRig rig;
     const Recording r = queued(rig, QStringLiteral("palestra.mkv"), 60);
     rig.storeHistory({r});
-    rig.transcriber->setProgress({0.004, 0.011, 0.015, 0.021, 0.28, 0.29, 0.995, 1.0, 1.0,
-                                  std::numeric_limits<double>::quiet_NaN()});
+    rig.transcriber->setProgress({0.004, 0.011, 0.015, 0.021, std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), 0.28, 0.29, 0.995, 1.0, 1.0});
     rig.transcriber->gate.close();
 
     LiveEngine &engine = rig.open();
