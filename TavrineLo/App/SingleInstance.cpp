@@ -32,9 +32,8 @@ constexpr qsizetype maxMessageSize = 64;
 // A connection that says nothing for this long is dropped.
 constexpr int connectionTimeoutMs = 5000;
 
-QString pathInRuntimeFolder(const char *suffix)
+QString pathIn(const QString &folder, const char *suffix)
 {
-    const QString folder = SingleInstance::runtimeFolder();
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(QString::fromLatin1(build::applicationId) + QLatin1String(suffix));
@@ -75,7 +74,7 @@ QString SingleInstance::runtimeFolder()
 
 QString SingleInstance::socketPath()
 {
-    return pathInRuntimeFolder(".socket");
+    return pathIn(runtimeFolder(), ".socket");
 }
 
 SingleInstance::Lock SingleInstance::tryLock(const QString &path)
@@ -113,10 +112,11 @@ bool SingleInstance::sendReopen(const QString &path)
 
 SingleInstance::Outcome SingleInstance::claim(int timeoutMs)
 {
-    const QString lockPath = pathInRuntimeFolder(".lock");
-    const QString socket = socketPath();
-    if (lockPath.isEmpty())
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
         return Outcome::alone;
+    const QString lockPath = pathIn(folder, ".lock");
+    const QString socket = pathIn(folder, ".socket");
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {

@@ -142,7 +142,7 @@ void TestEngineProvider::kind_data()
     row("tools looked up beside the executable: none here", launch({}), {}, -1, Kind::incomplete);
     row("program path alone", {program}, {}, 1, Kind::live);
     row("the query itself changes nothing", launch({"-TLOEngineKind"}), {}, 1, Kind::live);
-    row("unknown arguments are ignored", launch({"-AppleLanguages", "(pt-BR)", "--verbose"}), {}, 1, Kind::live);
+    row("unknown arguments are ignored", launch({"--lang", "pt_BR", "--verbose"}), {}, 1, Kind::live);
 
     // Forced incomplete installation.
     row("incomplete: YES", launch({"-TLOIncompleteInstall", "YES"}), {}, 1, Kind::incomplete);
