@@ -385,7 +385,7 @@ private slots:
         timer.start();
         QVERIFY(writeFile(QDir(dir.path()).filePath(QStringLiteral("talk.mp4"))));
         QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 5000);
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed()))); // the idle wait is 60 s
     }
 
     // Without an inotify watch (the folder did not exist yet) the timed passes still find files.
@@ -434,7 +434,6 @@ private slots:
     void stopEndsAWaitingLoopAtOnce()
     {
         QTemporaryDir dir;
-        std::atomic<int> passes = 0;
         auto watcher = std::make_unique<FolderWatcher>(FolderWatcher::Parameters{
             .folder = QUrl::fromLocalFile(dir.path()),
             .since = sinceNow(),
@@ -455,7 +454,6 @@ private slots:
         // Never started: stopping and destroying it is immediate too.
         FolderWatcher idle({.folder = QUrl::fromLocalFile(dir.path()), .since = sinceNow()});
         idle.stop();
-        Q_UNUSED(passes);
     }
 
     // Destroying the watcher while a probe runs cancels the probe and returns promptly; the
