@@ -1,6 +1,7 @@
 #include "Presentation/AdvancedServer.h"
 
 #include "Model/EngineSettings.h"
+#include "Support/Trim.h"
 
 namespace tavrine::AdvancedServer {
 
@@ -12,24 +13,13 @@ bool isBlank(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 } // namespace
 
 std::optional<QUrl> parse(const QString &typed)
 {
     // Strict parsing refuses what tolerant parsing would silently percent-encode, so the
     // address saved is the one the user typed.
-    const QUrl url(trimmed(typed).toString(), QUrl::StrictMode);
+    const QUrl url(trimmedBy(typed, isBlank).toString(), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
         return std::nullopt;
     if (!EngineSettings::isAllowedServerURL(url))
