@@ -64,10 +64,10 @@ void WakeSignal::wait(std::chrono::milliseconds timeout, const CancelToken &canc
     int pollTimeout = -1;
     bool timerArmed = false;
     if (m_timer >= 0) {
-        itimerspec spec{};
-        spec.it_value.tv_sec = time_t(timeout.count() / 1000);
-        spec.it_value.tv_nsec = long(timeout.count() % 1000) * 1000000L;
-        timerArmed = ::timerfd_settime(m_timer, 0, &spec, nullptr) == 0;
+        itimerspec expiry{};
+        expiry.it_value.tv_sec = time_t(timeout.count() / 1000);
+        expiry.it_value.tv_nsec = long(timeout.count() % 1000) * 1000000L;
+        timerArmed = ::timerfd_settime(m_timer, 0, &expiry, nullptr) == 0;
     }
     if (!timerArmed) // without a boot-time timer, the monotonic clock has to do
         pollTimeout = int(std::min<std::chrono::milliseconds::rep>(timeout.count(), 0x7fffffff));

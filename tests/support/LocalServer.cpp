@@ -69,10 +69,10 @@ using RangeAnswer = std::variant<WholeBody, ByteRange, Unsatisfiable>;
 // may do.
 RangeAnswer readRange(const QByteArray &value, qint64 total)
 {
-    const QByteArray spec = value.trimmed();
-    if (!spec.startsWith("bytes=") || spec.contains(','))
+    const QByteArray header = value.trimmed();
+    if (!header.startsWith("bytes=") || header.contains(','))
         return WholeBody{};
-    const QByteArray range = spec.mid(6).trimmed();
+    const QByteArray range = header.mid(6).trimmed();
     const qsizetype dash = range.indexOf('-');
     if (dash < 0)
         return WholeBody{};

@@ -153,7 +153,7 @@ private slots:
 
 void JsonFuzzTest::mutatedHistories()
 {
-    // Small seed documents of three recordings each keep every mutant cheap to read.
+    // Small starting documents of three recordings each keep every mutant cheap to read.
     const QList<Recording> all = corpus();
     QByteArrayList seeds;
     QList<QJsonValue> seedTrees;
