@@ -2,9 +2,11 @@
 // what reading the WAV file, the recognition thread, the lock and the callbacks cost on top of
 // the recognition itself. The model has the production model's shapes with random weights
 // (written once per build tree beside this program, about 570 MB); the audio is 60 s of speech.
-// Runs alternate (transcriber, bare, bare, transcriber) so that a drift in the machine's load
-// falls on both sides. Also prints the process's peak memory, measured right after the
-// transcriber's first recognition (before the bare context exists), against the model's size.
+// Every run does the same work (the library seeds its sampling afresh for each call), so the
+// ratio of the two runs of a pair is the transcriber's cost; the figure is the geometric mean
+// over four pairs. Also prints the process's peak memory, measured right after the
+// transcriber's first recognition (before the bare side's context exists), against the
+// model's size.
 //
 // Usage: bench_transcriber [--audio-layers N] (fewer encoder layers for slow machines).
 
@@ -24,7 +26,10 @@
 
 #include <whisper.h>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace tavrine;
@@ -111,35 +116,6 @@ int main(int argc, char **argv)
     }
 
     const int threads = WhisperTranscriber::performanceCores();
-    WhisperTranscriber transcriber(model, threads, true, DecodingOptions::production);
-    if (const auto warm = transcriber.transcribe(blip, {}, {}); !warm.ok()) {
-        std::fprintf(stderr, "the transcriber cannot load the model: %s\n",
-                     qPrintable(description(warm.error())));
-        return 1;
-    }
-
-    auto timeTranscriber = [&]() -> double {
-        QElapsedTimer timer;
-        timer.start();
-        const auto result = transcriber.transcribe(speech, [](double) {}, {});
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        return result.ok() ? seconds : -1;
-    };
-
-    std::vector<double> transcriberRuns{timeTranscriber()};
-    const qint64 peakKiB = peakResidentKiB();
-
-    // The bare call: the same library set-up and parameters, samples already in memory, no
-    // callbacks, no thread of its own, no lock.
-    WhisperLibrary::prepare();
-    whisper_context_params contextParams = whisper_context_default_params();
-    contextParams.use_gpu = true;
-    whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(model).constData(), contextParams);
-    const auto samples = WAVFile::samples(speech);
-    if (!context || !samples.ok()) {
-        std::fprintf(stderr, "the bare call cannot start\n");
-        return 1;
-    }
     const QByteArray prompt(WhisperTranscriber::initialPrompt);
     whisper_full_params params = WhisperTranscriber::parameters(DecodingOptions::production);
     params.n_threads = threads;
@@ -151,36 +127,91 @@ int main(int argc, char **argv)
     params.print_timestamps = false;
     params.initial_prompt = prompt.constData();
     params.language = "pt";
-    auto timeBare = [&]() -> double {
-        QElapsedTimer timer;
-        timer.start();
-        const int result = whisper_full(context, params, samples.value().data(), int(samples.value().size()));
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        return result == 0 ? seconds : -1;
-    };
-
-    std::vector<double> bareRuns{timeBare(), timeBare()};
-    transcriberRuns.push_back(timeTranscriber());
-    whisper_free(context);
-
-    double transcriberTotal = 0;
-    double bareTotal = 0;
-    for (double t : transcriberRuns)
-        transcriberTotal += t;
-    for (double t : bareRuns)
-        bareTotal += t;
-    if (transcriberTotal <= 0 || bareTotal <= 0 || transcriberRuns[0] < 0 || transcriberRuns[1] < 0
-        || bareRuns[0] < 0 || bareRuns[1] < 0) {
-        std::fprintf(stderr, "a recognition failed\n");
+    const auto samples = WAVFile::samples(speech);
+    if (!samples.ok()) {
+        std::fprintf(stderr, "cannot read the audio\n");
         return 1;
     }
 
+    // Each pair loads both sides afresh; the order of the loads and the order of the runs vary
+    // over the four pairs, because the context loaded first runs a few per cent faster.
+    QStringList pairs;
+    double logRatios = 0;
+    qint64 peakKiB = -1;
+    for (int pair = 0; pair < 4; ++pair) {
+        const bool loadTranscriberFirst = pair % 2 == 0;
+        const bool runTranscriberFirst = pair == 0 || pair == 3;
+
+        // The transcriber loads its model on its first call: a WAV too short to recognise.
+        std::optional<WhisperTranscriber> transcriber;
+        auto loadTranscriber = [&] {
+            transcriber.emplace(model, threads, true, DecodingOptions::production);
+            return transcriber->transcribe(blip, {}, {}).ok();
+        };
+        // The bare call: the same library set-up, parameters, model and samples, with no WAV
+        // to read, no callbacks and no lock. It runs on a plain thread that ends with the call,
+        // like the transcriber's own: the library's OpenMP team lives as long as the thread
+        // that started it, and an idle team left behind makes libgomp stop spinning in the
+        // other side's barriers (more managed threads than processors), 10 % and more slower.
+        whisper_context *context = nullptr;
+        auto loadBare = [&] {
+            WhisperLibrary::prepare();
+            whisper_context_params contextParams = whisper_context_default_params();
+            contextParams.use_gpu = true;
+            context = whisper_init_from_file_with_params(QFile::encodeName(model).constData(), contextParams);
+            return context != nullptr;
+        };
+        auto timeTranscriber = [&]() -> double {
+            QElapsedTimer timer;
+            timer.start();
+            const auto result = transcriber->transcribe(speech, [](double) {}, {});
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            return result.ok() ? seconds : -1;
+        };
+        auto timeBare = [&]() -> double {
+            int result = -1;
+            QElapsedTimer timer;
+            timer.start();
+            std::thread([&] {
+                result = whisper_full(context, params, samples.value().data(), int(samples.value().size()));
+            }).join();
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            return result == 0 ? seconds : -1;
+        };
+
+        double transcriberSeconds = -1;
+        double bareSeconds = -1;
+        bool loaded = loadTranscriberFirst ? loadTranscriber() : loadBare();
+        if (pair == 0) {
+            // Peak memory of the transcriber alone: its model and one recognition.
+            transcriberSeconds = timeTranscriber();
+            peakKiB = peakResidentKiB();
+        }
+        loaded = loaded && (loadTranscriberFirst ? loadBare() : loadTranscriber());
+        if (!loaded) {
+            std::fprintf(stderr, "the model cannot be loaded\n");
+            return 1;
+        }
+        if (runTranscriberFirst && transcriberSeconds < 0)
+            transcriberSeconds = timeTranscriber();
+        bareSeconds = timeBare();
+        if (!runTranscriberFirst)
+            transcriberSeconds = timeTranscriber();
+        whisper_free(context);
+        if (transcriberSeconds <= 0 || bareSeconds <= 0) {
+            std::fprintf(stderr, "a recognition failed\n");
+            return 1;
+        }
+        logRatios += std::log(transcriberSeconds / bareSeconds);
+        pairs.append(QStringLiteral("%1/%2").arg(transcriberSeconds, 0, 'f', 1).arg(bareSeconds, 0, 'f', 1));
+    }
+
     const qint64 modelBytes = QFileInfo(model).size();
-    std::printf("# %d encoder layers, %d threads, 60 s of speech; seconds: transcriber %.1f %.1f, bare %.1f %.1f\n",
-                shape.audioLayers, threads, transcriberRuns[0], transcriberRuns[1], bareRuns[0], bareRuns[1]);
+    std::printf("# %d encoder layers, %d threads, 60 s of speech; seconds, transcriber/bare: %s\n",
+                shape.audioLayers, threads, qPrintable(pairs.join(QLatin1Char(' '))));
     std::printf("# peak resident memory %lld MiB, model file %lld MiB\n",
                 static_cast<long long>(peakKiB / 1024), static_cast<long long>(modelBytes >> 20));
-    std::printf("transcriber / bare whisper_full: %.3f\n", transcriberTotal / bareTotal);
+    std::printf("transcriber / bare whisper_full (geometric mean of 4 pairs): %.3f\n", std::exp(logRatios / 4));
     std::printf("peak memory / model file size: %.2f\n", double(peakKiB) * 1024.0 / double(modelBytes));
     return 0;
 }
