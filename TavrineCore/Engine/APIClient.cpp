@@ -1,6 +1,7 @@
 #include "Engine/APIClient.h"
 
 #include "Model/EngineSettings.h"
+#include "Text/UnicodeScalars.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,7 +76,10 @@ std::optional<QString> recordedAtText(const QDateTime &instant)
 }
 
 // The four answer members that are read. A member that is present must be a string (null
-// counts as absent); anything else means there is no usable reply at all.
+// counts as absent); anything else means there is no usable reply at all. The texts are made
+// Unicode as they come in: bytes that are not UTF-8 and escaped unpaired surrogates (a server
+// that cut a message inside an emoji) become U+FFFD, so a refusal kept in a recording can
+// always be saved and read back.
 struct Reply {
     std::optional<QString> result;
     std::optional<QString> originalResult;
@@ -86,7 +90,9 @@ struct Reply {
 std::optional<Reply> decodeReply(const QByteArray &body)
 {
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error == QJsonParseError::IllegalUTF8String)
+        document = QJsonDocument::fromJson(QString::fromUtf8(body).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
@@ -99,7 +105,7 @@ std::optional<Reply> decodeReply(const QByteArray &body)
             ok = false;
             return std::nullopt;
         }
-        return value.toString();
+        return unicode::withoutUnpairedSurrogates(value.toString());
     };
     Reply reply{member(QLatin1StringView("result")), member(QLatin1StringView("original_result")),
                 member(QLatin1StringView("error")), member(QLatin1StringView("message"))};

@@ -57,6 +57,18 @@ JsonReadError mismatch(const JsonPath &path, QStringView expected, const QJsonVa
                      QStringLiteral("Expected ") + expected.toString() + QStringLiteral(" but found ") + typeName(found) + u'.');
 }
 
+// Text that is Unicode: every surrogate is half of a pair.
+bool isUnicodeText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 std::optional<JsonWriteError> findUnwritable(const QJsonValue &value, const JsonPath &path)
 {
     switch (value.type()) {
@@ -84,8 +96,13 @@ std::optional<JsonWriteError> findUnwritable(const QJsonValue &value, const Json
         }
         return std::nullopt;
     }
-    case QJsonValue::Bool:
     case QJsonValue::String:
+        // The reader refuses such a string, so the writer does too: a saved file must always
+        // read back.
+        if (!isUnicodeText(value.toString()))
+            return JsonWriteError{path.toString(), QStringLiteral("A string with an unpaired surrogate.")};
+        return std::nullopt;
+    case QJsonValue::Bool:
         return std::nullopt;
     }
     return std::nullopt;
@@ -181,15 +198,10 @@ JsonRead<QString> readString(const QJsonValue &value, const JsonPath &path)
     if (!value.isString())
         return failure(mismatch(path, u"a string", value));
     QString text = value.toString();
-    // An escaped lone surrogate ("\ud800") is no Unicode text; it would be written back as
-    // a replacement character, so the stored value would change on the next save.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (text.at(i).isSurrogate())
-            return failure(readError(JsonReadError::Kind::corruptedData, path,
-                                     QStringLiteral("The string holds an unpaired surrogate.")));
-    }
+    // An escaped lone surrogate ("\ud800") is no Unicode text; the writer refuses it too.
+    if (!isUnicodeText(text))
+        return failure(readError(JsonReadError::Kind::corruptedData, path,
+                                 QStringLiteral("The string holds an unpaired surrogate.")));
     return text;
 }
 

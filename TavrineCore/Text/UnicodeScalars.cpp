@@ -62,6 +62,17 @@ QString fromScalars(std::u32string_view scalars)
     return text;
 }
 
+QString withoutUnpairedSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 bool isWhiteSpace(char32_t c)
 {
     return u_isUWhiteSpace(static_cast<UChar32>(c));

@@ -20,6 +20,11 @@ namespace tavrine::unicode {
 // Inverse of toScalars().
 [[nodiscard]] QString fromScalars(std::u32string_view scalars);
 
+// The text with every unpaired surrogate replaced by U+FFFD, so that it can be written as
+// UTF-8 and read back unchanged. Text from outside (a server's answer) goes through this
+// before the engine keeps it.
+[[nodiscard]] QString withoutUnpairedSurrogates(QString text);
+
 // The Unicode White_Space property.
 [[nodiscard]] bool isWhiteSpace(char32_t c);
 

@@ -497,6 +497,13 @@ void JsonTest::writerRefusesWhatCannotBeRead_data()
     QTest::newRow("relative file") << with([](Recording &r) { r.fileURL = QUrl::fromLocalFile("a.mkv"); })
                                    << "fileURL";
     QTest::newRow("no file") << with([](Recording &r) { r.fileURL = QUrl(); }) << "fileURL";
+    QTest::newRow("server message with an unpaired surrogate") << with([](Recording &r) {
+        r.submission = SubmissionState::NeedsAttention{AttentionReason::Rejected{
+            ServerRejection{422, std::nullopt, QStringLiteral("corte ") + QChar(0xD83D)}}};
+    }) << "submission.needsAttention._0.rejected._0.serverMessage";
+    QTest::newRow("title with a lone low surrogate") << with([](Recording &r) {
+        r.title = TitleState::Provided{QString(QChar(0xDE4F)) + QStringLiteral("A")};
+    }) << "title.provided._0";
 }
 
 void JsonTest::writerRefusesWhatCannotBeRead()
