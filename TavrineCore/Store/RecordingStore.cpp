@@ -88,20 +88,30 @@ Result<void, QString> RecordingStore::saveState(const PersistedState &state)
 
 QList<Recording> RecordingStore::loadRecordings()
 {
-    const auto bytes = readWholeFile(m_paths.recordingsFile());
-    if (!bytes)
-        return {};
-    auto recordings = decodeRecordings(*bytes);
-    if (!recordings) {
-        setAsideCorruptHistory();
+    const QString path = m_paths.recordingsFile();
+    const auto bytes = readWholeFile(path);
+    if (!bytes) {
+        // Missing: a fresh history. Present but unreadable (no permission, an I/O error): the
+        // history is in there, so it is set aside like a corrupt one, never saved over.
+        const QFileInfo entry(path);
+        if (entry.exists() || entry.isSymLink())
+            setAsideCorruptHistory(/*holdWhenStuck=*/true);
+        else
+            m_historyHeld = false;
         return {};
     }
+    auto recordings = decodeRecordings(*bytes);
+    if (!recordings) {
+        setAsideCorruptHistory(/*holdWhenStuck=*/false);
+        return {};
+    }
+    m_historyHeld = false;
     QList<Recording> list = std::move(recordings).value();
     sortNewestFirst(list);
     return list;
 }
 
-void RecordingStore::setAsideCorruptHistory()
+void RecordingStore::setAsideCorruptHistory(bool holdWhenStuck)
 {
     // The system's time, not the engine's clock: the name only has to be unique and tell a
     // person when it happened.
@@ -111,8 +121,12 @@ void RecordingStore::setAsideCorruptHistory()
         name = attempt == 0 ? stem + QStringLiteral(".json") : QStringLiteral("%1-%2.json").arg(stem).arg(attempt);
         const MoveResult result = moveWithoutReplacing(m_paths.recordingsFile(), m_paths.root() + name);
         // A thousand set-asides in one second means something else is wrong; give up.
-        if (result != MoveResult::TargetExists || attempt >= 1000)
+        if (result != MoveResult::TargetExists || attempt >= 1000) {
+            // An unreadable history that could not be moved out of the way may well be whole:
+            // saves leave it alone until a load succeeds. (A corrupt one is saved over.)
+            m_historyHeld = holdWhenStuck && result != MoveResult::Moved;
             break;
+        }
     }
     if (m_log)
         m_log->error(QStringLiteral("recordings.json ilegível; separado em ") + name);
@@ -132,6 +146,10 @@ Result<QList<Recording>, QString> RecordingStore::saveRecordings(QList<Recording
             dropped.append(recording.id);
     }
 
+    if (m_historyHeld) {
+        return failure(QStringLiteral("%1: the file could not be read or set aside; it is kept as it is")
+                           .arg(m_paths.recordingsFile()));
+    }
     const auto bytes = encodeRecordings(kept);
     if (!bytes)
         return failure(QStringLiteral("%1: %2").arg(m_paths.recordingsFile(), bytes.error().description));

@@ -42,11 +42,12 @@ public:
     [[nodiscard]] Result<void, QString> saveState(const PersistedState &state);
 
     // The history, newest first by detectedAt (equal times keep their order in the file),
-    // with every record exactly as stored. Missing or unreadable file: empty, silently, and
-    // the file is left as it is. A file that reads but is not a valid history is moved aside
-    // to recordings.corrupt-<seconds since 1970>.json (with "-1", "-2" … added when that name
-    // is taken; an earlier set-aside file is never replaced), an ERRO line names it, and the
-    // history starts empty.
+    // with every record exactly as stored. Missing file: empty, silently. A file that exists
+    // but cannot be read (no permission, an I/O error), or reads but is not a valid history,
+    // is moved aside to recordings.corrupt-<seconds since 1970>.json (with "-1", "-2" … added
+    // when that name is taken; an earlier set-aside file is never replaced), an ERRO line
+    // names it, and the history starts empty. When an unreadable file cannot be moved aside,
+    // every saveRecordings() fails, leaving it in place, until a later load succeeds.
     [[nodiscard]] QList<Recording> loadRecordings();
 
     // Sorts newest first, keeps the first `historyLimit` recordings and every recording whose
@@ -64,10 +65,12 @@ private:
     // transcripts/<id>.txt with the id in lower case. Built only from a parsed identifier, so
     // no stored text can steer the path.
     [[nodiscard]] QString transcriptPath(const QUuid &id) const;
-    void setAsideCorruptHistory();
+    void setAsideCorruptHistory(bool holdWhenStuck);
 
     AppPaths m_paths;
     std::shared_ptr<EngineLog> m_log;
+    // recordings.json holds a history that could not be loaded nor set aside.
+    bool m_historyHeld = false;
 };
 
 } // namespace tavrine

@@ -149,7 +149,8 @@ class HistoryTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void missingOrUnreadableHistoryStartsEmptyAndTouchesNothing();
+    void missingHistoryStartsEmptyAndTouchesNothing();
+    void unreadableHistoryIsSetAside();
     void savedHistoryReadsBackNewestFirst();
     void loadingSortsStablyByDetection();
     void corruptHistoryIsSetAside_data();
@@ -180,17 +181,29 @@ void HistoryTest::init()
                                         std::make_shared<test::ManualClock>(), std::make_shared<SilentSink>());
 }
 
-void HistoryTest::missingOrUnreadableHistoryStartsEmptyAndTouchesNothing()
+void HistoryTest::missingHistoryStartsEmptyAndTouchesNothing()
 {
     RecordingStore store = makeStore();
     QCOMPARE(store.loadRecordings(), QList<Recording>());
     QVERIFY(!QFile::exists(recordingsFile()));
-
-    // A history that cannot be read at all (here a folder in its place) is left alone.
-    QVERIFY(QDir().mkdir(recordingsFile()));
-    QCOMPARE(store.loadRecordings(), QList<Recording>());
-    QVERIFY(QFileInfo(recordingsFile()).isDir());
     QCOMPARE(m_log->lastLines(10), QStringList());
+}
+
+void HistoryTest::unreadableHistoryIsSetAside()
+{
+    // A history that exists but cannot be read at all (here a folder in its place, which even
+    // root cannot read as a file) is set aside like a corrupt one, never saved over.
+    QVERIFY(QDir().mkpath(recordingsFile() + "/inside"));
+    RecordingStore store = makeStore();
+    QCOMPARE(store.loadRecordings(), QList<Recording>());
+
+    const QStringList asides = QDir(root()).entryList({"recordings.corrupt-*.json"});
+    QCOMPARE(asides.size(), 1);
+    QVERIFY(QFileInfo::exists(root() + "/" + asides.first() + "/inside"));
+    QCOMPARE(m_log->lastLines(10).size(), 1);
+    QVERIFY(m_log->lastLines(1).first().endsWith(" ERRO recordings.json ilegível; separado em " + asides.first()));
+    QVERIFY(store.saveRecordings(sentHistory(2)).ok());
+    QCOMPARE(store.loadRecordings().size(), 2);
 }
 
 void HistoryTest::savedHistoryReadsBackNewestFirst()
