@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -27,9 +28,25 @@ namespace {
 
 constexpr int kGatherMs = 500; // events within this span after a delivery wake the loop once
 
+// Nanoseconds since 1970 of a whole count of `units` (each `perUnit` nanoseconds) plus `extra`
+// nanoseconds. 64 bits of nanoseconds end in 2262, and a file system can keep times far beyond
+// (and before) that: such a time saturates to the end of the range instead of wrapping round.
+std::int64_t saturatingNanoseconds(std::int64_t units, std::int64_t perUnit, std::int64_t extra)
+{
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(units, perUnit, &product))
+        return units < 0 ? lowest : highest;
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(product, extra, &sum))
+        return extra < 0 ? lowest : highest;
+    return sum;
+}
+
 std::int64_t nanoseconds(const statx_timestamp &t)
 {
-    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return saturatingNanoseconds(t.tv_sec, 1'000'000'000, t.tv_nsec);
 }
 
 void nameThisThread(const char *name)
@@ -264,7 +281,7 @@ QList<QString> FolderWatcher::candidates() const
     DIR *dir = ::opendir(QFile::encodeName(m_folderPath).constData());
     if (!dir)
         return kept;
-    const std::int64_t sinceNs = m_since.toMSecsSinceEpoch() * 1'000'000;
+    const std::int64_t sinceNs = saturatingNanoseconds(m_since.toMSecsSinceEpoch(), 1'000'000, 0);
     const QString prefix = m_folderPath.endsWith(u'/') ? m_folderPath : m_folderPath + u'/';
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, and "." and ".."

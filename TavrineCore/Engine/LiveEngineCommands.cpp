@@ -5,6 +5,7 @@
 #include "Engine/LoginItem.h"
 #include "Engine/SubmissionQueue.h"
 #include "Media/ModelProviding.h"
+#include "Model/StoredJson.h"
 #include "Store/EngineLog.h"
 #include "Store/RecordingStore.h"
 #include "Text/TitleNormalizer.h"
@@ -22,6 +23,11 @@ namespace tavrine {
 namespace {
 
 constexpr qsizetype diagnosticLogLines = 200;
+
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z in seconds since 1970: the instants the
+// stored form can keep.
+constexpr qint64 firstStorableSecond = -62'135'596'800;
+constexpr qint64 lastStorableSecond = 253'402'300'799;
 
 bool isAllowedDay(const LocalDay &day, const LocalDay &today)
 {
@@ -41,7 +47,9 @@ QString folderPath(const QUrl &folder)
 
 QFuture<void> LiveEngine::downloadModel()
 {
-    if (model().is<ModelState::Downloading>() || model().is<ModelState::Verifying>()
+    // Only one download ever runs, whatever the model's state says meanwhile: a second one
+    // would write the same partial file.
+    if (m_download || model().is<ModelState::Downloading>() || model().is<ModelState::Verifying>()
         || model().is<ModelState::Ready>())
         return QtFuture::makeReadyFuture();
 
@@ -92,8 +100,13 @@ void LiveEngine::applyDownloadReport(const std::shared_ptr<Download> &download, 
 
 void LiveEngine::downloadEnded(const std::shared_ptr<Download> &download, std::optional<ModelFailure> failure)
 {
-    if (m_download == download)
-        m_download.reset();
+    // A run that is no longer the current one publishes nothing: the model's state belongs to
+    // the current run.
+    if (m_download != download) {
+        download->promise.finish();
+        return;
+    }
+    m_download.reset();
     if (failure) {
         setModel(ModelState::Failed{*failure});
         m_log->error(QStringLiteral("download do modelo falhou: ") + rawValue(*failure));
@@ -186,10 +199,17 @@ Result<QUuid, ImportError> LiveEngine::importFile(const QUrl &file)
 
     // One query for both values. The entry itself, as the folder watcher sees entries: a
     // link is not a regular file.
+    // Only an absolute local path names a file: a relative one would depend on the working
+    // folder, and the history cannot keep it.
     struct stat status {};
-    if (!file.isLocalFile() || ::lstat(QFile::encodeName(file.toLocalFile()).constData(), &status) != 0)
+    if (!storedjson::isLocalFileUrl(file)
+        || ::lstat(QFile::encodeName(file.toLocalFile()).constData(), &status) != 0)
         return failure(ImportError::unreadable);
     if (!S_ISREG(status.st_mode))
+        return failure(ImportError::unreadable);
+    // A modification time outside the years 1 to 9999 (some file systems keep any 64-bit time)
+    // is no date a recording can be filed under or kept with.
+    if (status.st_mtim.tv_sec < firstStorableSecond || status.st_mtim.tv_sec > lastStorableSecond)
         return failure(ImportError::unreadable);
 
     const QUrl url = standardized(file);
@@ -259,6 +279,9 @@ void LiveEngine::updateSettings(const std::function<void(EngineSettings &)> &cha
             next.launchAtLogin = settings().launchAtLogin;
         }
     }
+    // A folder is an absolute local path; anything else could not be watched or saved.
+    if (next.recordingsFolder && !storedjson::isLocalFileUrl(*next.recordingsFolder))
+        next.recordingsFolder = settings().recordingsFolder;
     const bool folderChanged = next.recordingsFolder != settings().recordingsFolder;
 
     setSettings(next);

@@ -548,6 +548,8 @@ void TestCommands::updateSettings_data()
         << u""_s << 0 << u""_s << true << old << true << false << QList<bool>{false}
         << QStringList{QStringLiteral("ERRO abrir ao iniciar a sessão: sem permissão")};
     QTest::newRow("folder cleared") << u""_s << -1 << u"-"_s << false << old << true << true << QList<bool>() << QStringList();
+    QTest::newRow("relative folder keeps the old one")
+        << u""_s << -1 << u"./Gravações"_s << false << old << true << false << QList<bool>() << QStringList();
     QTest::newRow("folder changed") << u""_s << -1 << u"Gravações"_s << false << old << true << true << QList<bool>{true}
                                     << QStringList{QStringLiteral("INFO vigiando a pasta Gravações")};
 }
@@ -588,9 +590,13 @@ void TestCommands::updateSettings()
             s.launchAtLogin = launch == 1;
         if (folder == u"-")
             s.recordingsFolder.reset();
+        else if (folder.startsWith(u"./"))
+            s.recordingsFolder = QUrl::fromLocalFile(folder.mid(2));
         else if (!folder.isEmpty())
             s.recordingsFolder = QUrl::fromLocalFile(rig.dir.path() + u'/' + folder);
     });
+    if (folder.startsWith(u"./"))
+        QCOMPARE(engine.settings().recordingsFolder, std::optional(QUrl::fromLocalFile(videos)));
 
     QCOMPARE(engine.settings().serverURL, QUrl(serverAfter));
     QCOMPARE(engine.settings().launchAtLogin, launchAfter);
