@@ -82,8 +82,8 @@ public:
 
     // ---- Commands (see TavrineEngine)
 
-    // Downloads the model unless it is downloading, being verified or ready (then the future
-    // is finished at once). Reports are published in the order the download made them; a
+    // Downloads the model unless a download runs or the model is downloading, being verified
+    // or ready (then the future is finished at once). Reports are published in the order the download made them; a
     // success makes the model ready, queues again every recording that failed for want of the
     // model and re-applies the setup.
     QFuture<void> downloadModel() override;

@@ -171,8 +171,12 @@ void LiveEngine::extracted(const std::shared_ptr<Job> &job, const QString &wavPa
             }
             if (!text) {
                 if (text.error().is<TranscriberError::ModelUnavailable>()) {
-                    e.setModel(e.m_deps.model->isInstalled() ? ModelState(ModelState::Ready{})
-                                                             : ModelState(ModelState::NotDownloaded{}));
+                    // While a download runs, it alone publishes the model's state: reporting
+                    // notDownloaded then would offer a second download of the same file.
+                    if (!e.m_download) {
+                        e.setModel(e.m_deps.model->isInstalled() ? ModelState(ModelState::Ready{})
+                                                                 : ModelState(ModelState::NotDownloaded{}));
+                    }
                     e.fail(job->id, TranscriptionFailure::modelUnavailable);
                 } else {
                     e.m_log->error(QStringLiteral("transcrição falhou: ") + description(text.error()));

@@ -19,6 +19,7 @@ private slots:
     void progressIsPublishedInHundredths();
     void transcriptIsCleanedStoredAndLogged();
     void missingModelFailsEachJobUntilTheDownload();
+    void jobWithoutTheModelDuringADownloadStartsNoSecond();
     void transcriptDoneBeforeTheTitleWaitsForIt();
     void ignoreCancelsTheRunningJob();
 };
@@ -289,6 +290,48 @@ void TestWorker::missingModelFailsEachJobUntilTheDownload()
                           QStringLiteral("a.mkv"), QStringLiteral("b.mkv"), QStringLiteral("c.mkv")}));
     // The transcriber is never replaced, also not after the download.
     QCOMPARE(rig.transcribersMade, 1);
+}
+
+void TestWorker::jobWithoutTheModelDuringADownloadStartsNoSecond()
+{
+    EngineRig rig;
+    const Recording a = queued(rig, QStringLiteral("a.mkv"), 200);
+    const Recording b = queued(rig, QStringLiteral("b.mkv"), 100);
+    rig.storeHistory({a, b});
+    rig.transcriber->setAnswer(failure(TranscriberError(TranscriberError::ModelUnavailable{})));
+    rig.transcriber->gate.close();
+
+    LiveEngine &engine = rig.open();
+    engine.start();
+    QTRY_COMPARE(rig.transcriber->gate.waiting(), 1); // a is being transcribed
+    rig.model->installed = false;                    // the model file is gone meanwhile
+    rig.extractor->gate.close();
+    rig.transcriber->gate.open();
+    const TranscriptionState unavailable = TranscriptionState::Failed{TranscriptionFailure::modelUnavailable};
+    QTRY_COMPARE(rig.current(a.id).transcription, unavailable);
+    QCOMPARE(engine.model(), ModelState(ModelState::NotDownloaded{}));
+    QTRY_COMPARE(rig.extractor->gate.waiting(), 1); // b waits to be extracted
+
+    // The user downloads the model; b fails for want of it while the download runs.
+    rig.model->gate.close();
+    QFuture<void> download = engine.downloadModel();
+    QTRY_COMPARE(rig.model->gate.waiting(), 1);
+    rig.extractor->gate.open();
+    QTRY_COMPARE(rig.current(b.id).transcription, unavailable);
+    QCOMPARE(engine.model(), ModelState(ModelState::Downloading{0, 0, 0}));
+
+    // A second request while it runs starts nothing.
+    QVERIFY(engine.downloadModel().isFinished());
+    QVERIFY(!download.isFinished());
+    QCOMPARE(rig.model->downloads.load(), 1);
+
+    rig.transcriber->setAnswer(FakeTranscriber::longPortugueseText());
+    rig.model->gate.open();
+    QTRY_VERIFY(download.isFinished());
+    QCOMPARE(engine.model(), ModelState(ModelState::Ready{}));
+    for (const Recording &r : {a, b})
+        QTRY_COMPARE(rig.current(r.id).transcription, TranscriptionState(TranscriptionState::Done{}));
+    QCOMPARE(rig.model->downloads.load(), 1);
 }
 
 void TestWorker::transcriptDoneBeforeTheTitleWaitsForIt()
