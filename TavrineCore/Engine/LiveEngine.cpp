@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,26 +26,31 @@ namespace {
 
 constexpr qint64 logMaxBytes = 1'000'000;
 
-// Takes the data folder's lock. Returns the held descriptor; -1 when the lock file cannot be
-// opened or locked for a reason other than another holder (then the engine runs unlocked,
-// as it would run without its folders); absent when another engine holds it.
-std::optional<int> takeLock(const QString &path)
+// The outcome of taking the data folder's lock: the held descriptor; -1 with the reason when
+// the lock file cannot be opened or locked for a reason other than another holder (ENOLCK on
+// a network home, for one); absent when another engine holds it.
+struct LockTaken {
+    int descriptor = -1;
+    int error = 0;
+};
+
+std::optional<LockTaken> takeLock(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return -1;
+        return LockTaken{-1, errno};
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc == 0)
-        return fd;
+        return LockTaken{fd, 0};
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK)
         return std::nullopt;
-    return -1;
+    return LockTaken{-1, error};
 }
 
 } // namespace
@@ -59,13 +65,21 @@ Result<std::unique_ptr<LiveEngine>, LiveEngine::DataFolderInUse> LiveEngine::ope
     // A failure is not logged: later reads and writes fail one by one where they happen.
     (void)dependencies.paths.createDirectories();
     const QString lock = lockFile(dependencies.paths);
-    const std::optional<int> descriptor = takeLock(lock);
-    if (!descriptor)
+    const std::optional<LockTaken> taken = takeLock(lock);
+    if (!taken)
         return failure(DataFolderInUse{lock});
     // Whatever a previous run left half-done in the temporary folder (a WAV of an interrupted
     // extraction) is of no use to anyone, and the lock keeps every other engine out of it.
     clearTemporary(dependencies.paths.temporary());
-    return std::unique_ptr<LiveEngine>(new LiveEngine(std::move(dependencies), *descriptor));
+    auto engine = std::unique_ptr<LiveEngine>(new LiveEngine(std::move(dependencies), taken->descriptor));
+    // Without the lock the engine still runs, as it would without its folders: refusing to
+    // start would leave the user with nothing on a home folder that cannot lock. Nothing then
+    // keeps a second engine out, so the log says so.
+    if (taken->descriptor < 0) {
+        engine->m_log->error(QStringLiteral("não foi possível travar a pasta de dados (%1); seguindo sem trava")
+                                 .arg(QString::fromLocal8Bit(std::strerror(taken->error))));
+    }
+    return engine;
 }
 
 LiveEngine::LiveEngine(EngineDependencies dependencies, int lockDescriptor)

@@ -24,6 +24,7 @@ private slots:
     void destructionDuringATranscriptionJoinsAndCleans();
     void loginItemFailureDoesNotStopTheSetup();
     void oneEnginePerDataFolder();
+    void lockThatCannotBeTakenIsLogged();
 };
 
 namespace {
@@ -319,6 +320,28 @@ void TestLifecycle::oneEnginePerDataFolder()
 
     rig.engine.reset();
     QVERIFY(LiveEngine::open(rig.dependencies()).ok());
+}
+
+void TestLifecycle::lockThatCannotBeTakenIsLogged()
+{
+    EngineRig rig;
+    // A folder where the lock file should be: it cannot be opened for writing, for a reason
+    // that has nothing to do with another engine.
+    QVERIFY(QDir().mkpath(LiveEngine::lockFile(rig.paths)));
+    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{});
+    rig.storeHistory({r});
+
+    LiveEngine &engine = rig.open();
+    QCOMPARE(engine.recordings().size(), 1);
+    const QStringList lines = rig.lines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("INFO motor iniciado com 1 gravações no histórico"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("ERRO não foi possível travar a pasta de dados (")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral("); seguindo sem trava")), qPrintable(lines[1]));
+
+    // It runs unlocked: its commands are saved as usual.
+    engine.ignore(r.id);
+    QCOMPARE(rig.storedHistory().first().title, TitleState(TitleState::Ignored{}));
 }
 
 QTEST_GUILESS_MAIN(TestLifecycle)
