@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <condition_variable>
 #include <mutex>
 
@@ -379,13 +381,51 @@ private slots:
                                .isOpen = kNeverOpen,
                                .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
                                .onStable = reports.handover()});
+        const QString control = QDir(dir.path()).filePath(QStringLiteral("control.mp4"));
+        QVERIFY(writeFile(control));
         watcher.start();
-        QTest::qWait(300); // the first pass found nothing; the loop is in its idle wait
+        // Handed over after passes that agreed; with nothing left to watch, the loop is in its
+        // idle wait (or about to enter it) when the next file appears.
+        QTRY_VERIFY_WITH_TIMEOUT(reports.contains(control), 10000);
         QElapsedTimer timer;
         timer.start();
         QVERIFY(writeFile(QDir(dir.path()).filePath(QStringLiteral("talk.mp4"))));
-        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 2, 5000);
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed()))); // the idle wait is 60 s
+    }
+
+    // Times past 2262 do not fit 64 bits of nanoseconds; they must not wrap round. A file
+    // modified in the far future (a tmpfs keeps such a time) is still handed over, and a
+    // watch begun in the year 2300 takes no file born today.
+    void farFutureTimesDoNotWrap()
+    {
+        QTemporaryDir dir(QStringLiteral("/dev/shm/tavrine-watcher-XXXXXX"));
+        if (!dir.isValid())
+            QSKIP("no tmpfs at /dev/shm");
+        const QString far = QDir(dir.path()).filePath(QStringLiteral("far.mp4"));
+        QVERIFY(writeFile(far));
+        const struct timespec times[2] = {{qint64(1) << 62, 0}, {qint64(1) << 62, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(far).constData(), times, 0) == 0);
+
+        const auto watch = [&](const QDateTime &since, Reports &reports) {
+            return std::make_unique<FolderWatcher>(FolderWatcher::Parameters{
+                .folder = QUrl::fromLocalFile(dir.path()),
+                .since = since,
+                .interval = 20ms,
+                .idleInterval = 20ms,
+                .isOpen = kNeverOpen,
+                .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
+                .onStable = reports.handover()});
+        };
+        Reports now;
+        Reports future;
+        auto watchingNow = watch(sinceNow().addSecs(-5), now);
+        auto watchingFrom2300 = watch(QDateTime(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC), future);
+        watchingNow->start();
+        watchingFrom2300->start();
+        QTRY_VERIFY_WITH_TIMEOUT(now.contains(far), 10000);
+        QTest::qWait(100); // a few more passes of the other watcher
+        QCOMPARE(future.count(), 0);
     }
 
     // Without an inotify watch (the folder did not exist yet) the timed passes still find files.
