@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network DBus Test)
 if(NOT TAVRINE_CORE_ONLY)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets Qml Quick QuickTest QuickTemplates2)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets Qml Quick QuickTest QuickTemplates2 Svg)
 endif()
 
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
