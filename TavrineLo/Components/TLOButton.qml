@@ -5,11 +5,21 @@ import Tavrine.Components
 
 // The application's button, primary (yellow call to action) or secondary (dark, outlined).
 // Around the body lies a 3-pixel margin that holds the keyboard focus ring; the margin is part
-// of the button's size and of its pressable area.
+// of the button's size and of its pressable area, but not the square corners outside the
+// body's 8-pixel radius.
+//
+// Focus comes only from the keyboard (Tab): a click runs the action and leaves the focus where
+// it was, so pressing a button never takes the caret out of a text field.
 T.Button {
     id: control
 
     property int kind: TLOButtonKind.Primary
+    // The window's default action: Return or Enter presses this button while it is enabled and
+    // visible and no popup (a picker's list, a sheet in front of it) has the keys. Give one
+    // button per window the flag; two enabled ones make the key ambiguous and neither fires.
+    property bool isDefault: false
+    // The window's cancel action: Escape presses this button, on the same terms.
+    property bool isCancel: false
     readonly property bool isPrimary: kind === TLOButtonKind.Primary
     // Colour components are raised by this much while the pointer rests on an enabled button.
     readonly property real brightness: hovered && enabled && !down ? 0.06 : 0
@@ -22,7 +32,37 @@ T.Button {
     }
 
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
+
+    // The whole button dims as one when disabled: drawn into a layer first, so the label is
+    // not blended with a fill that is itself see-through. A disabled button holds no focus,
+    // so the ring, which is never dimmed, is not drawn then anyway.
+    opacity: enabled ? 1 : 0.45
+    layer.enabled: !enabled
+
+    // Pressable within the rounded rectangle (radius 8) over the whole padded area.
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            const r = 8
+            const x = Math.max(r - point.x, 0, point.x - (control.width - r))
+            const y = Math.max(r - point.y, 0, point.y - (control.height - r))
+            return point.x >= 0 && point.y >= 0 && point.x <= control.width && point.y <= control.height
+                && x * x + y * y <= r * r
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        context: Qt.WindowShortcut
+        enabled: control.isDefault && control.enabled && control.visible
+        onActivated: control.clicked()
+    }
+    Shortcut {
+        sequence: "Escape"
+        context: Qt.WindowShortcut
+        enabled: control.isCancel && control.enabled && control.visible
+        onActivated: control.clicked()
+    }
 
     topInset: 3
     bottomInset: 3
@@ -46,7 +86,6 @@ T.Button {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        opacity: control.enabled ? 1 : 0.45
     }
 
     background: Rectangle {
@@ -56,9 +95,9 @@ T.Button {
         radius: 8
         color: control.brightened(control.isPrimary ? (control.down ? TLOColor.accentDeep : TLOColor.accent)
                                                     : (control.down ? TLOColor.border : TLOColor.surface))
+        // The border lies over the brightened face and is not brightened itself.
         border.width: 1
-        border.color: control.isPrimary ? "transparent" : control.brightened(TLOColor.controlBorder)
-        opacity: control.enabled ? 1 : 0.45
+        border.color: control.isPrimary ? "transparent" : TLOColor.controlBorder
     }
 
     // Shown only when focus came from the keyboard, never after a click.

@@ -12,6 +12,20 @@ Item {
         id: buttonComponent
         TLOButton {}
     }
+    Component {
+        id: fieldComponent
+        TLOTextField { width: 200 }
+    }
+
+    Rectangle {
+        id: backdrop
+        x: 0
+        y: 60
+        width: 200
+        height: 70
+        // Light, so that a label blended with its dimmed fill would show.
+        color: "#FFFFFF"
+    }
 
     Row {
         id: pair
@@ -45,9 +59,10 @@ Item {
 
         function test_focusRingOnlyFromTheKeyboard() {
             mouseClick(first)
-            verify(first.activeFocus)
-            compare(ring(first).border.color.a, 0, "a click gives focus but no ring")
+            verify(!first.activeFocus, "a click gives no focus")
+            compare(ring(first).border.color.a, 0)
 
+            first.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
             verify(second.activeFocus)
             compareColors(ring(second).border.color, TLOColor.accent, "Tab draws the ring")
@@ -110,9 +125,12 @@ Item {
             if (primary)
                 compare(body(button).border.color.a, 0, "a primary button has no border")
             else
-                compareColors(body(button).border.color, brightened(TLOColor.controlBorder, data.brighten), "border")
-            compare(body(button).opacity, data.opacity)
-            compare(button.contentItem.opacity, data.opacity)
+                compareColors(body(button).border.color, TLOColor.controlBorder, "border, never brightened")
+            // The whole button dims as one group; its parts keep full opacity inside it.
+            compare(button.opacity, data.opacity)
+            compare(button.layer.enabled, !data.enabled)
+            compare(body(button).opacity, 1)
+            compare(button.contentItem.opacity, 1)
             compare(ring(button).opacity, 1, "the ring is never dimmed")
             compare(button.font.family, TLOFont.body(14, primary ? TLOFont.SemiBold : TLOFont.Medium).family)
             compare(button.font.pixelSize, 14)
@@ -145,11 +163,93 @@ Item {
             let clicks = 0
             const button = createTemporaryObject(buttonComponent, root, { text: "Ok", x: 20, y: 100 })
             button.clicked.connect(() => ++clicks)
-            mouseClick(button, 1, 1) // the margin is part of the pressable area
+            mouseClick(button, 1, button.height / 2) // the margin is part of the pressable area
             compare(clicks, 1)
+            mouseClick(button, button.width / 2, button.height - 1)
+            compare(clicks, 2)
+            // ... but not the square corners outside the 8-pixel radius.
+            mouseClick(button, 1, 1)
+            mouseClick(button, button.width - 1, button.height - 1)
+            compare(clicks, 2)
+            mouseClick(button, 4, 4) // inside the rounding
+            compare(clicks, 3)
             button.enabled = false
             mouseClick(button)
+            compare(clicks, 3)
+        }
+
+        function test_clickKeepsTheFieldsFocus() {
+            const field = createTemporaryObject(fieldComponent, root, { x: 20, y: 150 })
+            const button = createTemporaryObject(buttonComponent, root, { text: "Gerar capas", x: 250, y: 140 })
+            let clicks = 0
+            button.clicked.connect(() => ++clicks)
+            field.forceActiveFocus()
+            field.text = "Vaidade"
+            field.cursorPosition = 3
+            mouseClick(button)
             compare(clicks, 1)
+            verify(field.activeFocus, "the caret stays in the field")
+            verify(!button.activeFocus)
+            compare(field.cursorPosition, 3)
+        }
+
+        function test_defaultAndCancelKeys_data() {
+            return [
+                { tag: "Return presses the default", key: Qt.Key_Return, okClicks: 1, cancelClicks: 0 },
+                { tag: "Enter presses the default", key: Qt.Key_Enter, okClicks: 1, cancelClicks: 0 },
+                { tag: "Escape presses the cancel", key: Qt.Key_Escape, okClicks: 0, cancelClicks: 1 },
+                { tag: "disabled default", key: Qt.Key_Return, okEnabled: false, okClicks: 0, cancelClicks: 0 },
+                { tag: "hidden default", key: Qt.Key_Return, okVisible: false, okClicks: 0, cancelClicks: 0 },
+                { tag: "disabled cancel", key: Qt.Key_Escape, cancelEnabled: false, okClicks: 0, cancelClicks: 0 },
+                { tag: "Space is not the default key", key: Qt.Key_Space, okClicks: 0, cancelClicks: 0 },
+            ]
+        }
+
+        function test_defaultAndCancelKeys(data) {
+            const field = createTemporaryObject(fieldComponent, root, { x: 20, y: 150 })
+            const ok = createTemporaryObject(buttonComponent, root, {
+                text: "Gerar capas", isDefault: true, x: 250, y: 100,
+                enabled: data.okEnabled !== false, visible: data.okVisible !== false })
+            const cancel = createTemporaryObject(buttonComponent, root, {
+                text: "Fechar", kind: TLOButtonKind.Secondary, isCancel: true, x: 250, y: 150,
+                enabled: data.cancelEnabled !== false })
+            let okClicks = 0
+            let cancelClicks = 0
+            ok.clicked.connect(() => ++okClicks)
+            cancel.clicked.connect(() => ++cancelClicks)
+            // The keys work from wherever the focus is, a text field included.
+            field.forceActiveFocus()
+            keyClick(data.key)
+            compare(okClicks, data.okClicks)
+            compare(cancelClicks, data.cancelClicks)
+            verify(field.activeFocus)
+        }
+
+        function test_disabledPrimaryDimsAsOneGroup() {
+            const button = createTemporaryObject(buttonComponent, backdrop, {
+                text: "Gerar capas", enabled: false, x: 10, y: 10 })
+            waitForRendering(button)
+            // The backdrop's picture, which shows the button as composed into the scene.
+            const image = grabImage(backdrop)
+            // Where the label's glyphs cover the face fully, the pixel is the label colour
+            // (black) at 45 % over the white ground, not black over the dimmed fill.
+            let darkest = 255 * 3
+            let darkestColor = null
+            const label = button.contentItem
+            for (let y = Math.round(button.y + label.y); y < button.y + label.y + label.height; ++y) {
+                for (let x = Math.round(button.x + label.x); x < button.x + label.x + label.width; ++x) {
+                    const c = image.pixel(x, y)
+                    const sum = c.r * 255 + c.g * 255 + c.b * 255
+                    if (sum < darkest) {
+                        darkest = sum
+                        darkestColor = c
+                    }
+                }
+            }
+            const expected = Qt.rgba(0.55, 0.55, 0.55, 1)
+            verify(Math.abs(darkestColor.r - expected.r) < 8 / 255 && Math.abs(darkestColor.g - expected.g) < 8 / 255
+                   && Math.abs(darkestColor.b - expected.b) < 8 / 255,
+                   "darkest label pixel " + darkestColor + ", expected about " + expected)
         }
     }
 }
