@@ -194,13 +194,13 @@ void ClockTest::systemClockCancelledSixtySecondSleepEndsAtOnce()
     });
     // Cancelled from another thread, as a stop of the engine may be.
     std::thread canceller([&source] {
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(100ms);
         source.request_stop();
     });
     QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 20000);
     canceller.join();
     QCOMPARE(*outcome, SleepOutcome::Cancelled);
-    QVERIFY2(elapsedAtCallback >= 1000 && elapsedAtCallback < 10000, qPrintable(QString::number(elapsedAtCallback)));
+    QVERIFY2(elapsedAtCallback >= 100 && elapsedAtCallback < 10000, qPrintable(QString::number(elapsedAtCallback)));
 }
 
 void ClockTest::systemClockSleepsOnAWorkerThread()

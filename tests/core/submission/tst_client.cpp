@@ -347,11 +347,16 @@ void TestClient::contextGoneInFlight()
         client.submit(payload(), CancelToken(), &context, [&](SubmissionOutcome) { called = true; });
         QTRY_COMPARE(server.requestCount(), 1);
     }
-    QTest::qWait(400);
+    // A second submission, answered after the same delay and received later, ends after the
+    // first answer would have come.
+    QObject later;
+    std::optional<SubmissionOutcome> sentinel;
+    client.submit(payload(), CancelToken(), &later, [&](SubmissionOutcome o) { sentinel = std::move(o); });
+    QTRY_VERIFY_WITH_TIMEOUT(sentinel.has_value(), 20000);
+    QCOMPARE(*sentinel, SubmissionOutcome(SubmissionOutcome::Sent{SubmissionResult::new_}));
+    QCOMPARE(server.requestCount(), 2);
     QVERIFY(!called);
-    QVERIFY(manager.findChildren<QNetworkReply *>().isEmpty() || QTest::qWaitFor([&] {
-        return manager.findChildren<QNetworkReply *>().isEmpty();
-    }));
+    QTRY_VERIFY(manager.findChildren<QNetworkReply *>().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestClient)

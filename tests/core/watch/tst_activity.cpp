@@ -58,6 +58,36 @@ private:
     QByteArray m_output;
 };
 
+// Every method call and error on a bus, as dbus-monitor prints them.
+class BusMonitor {
+public:
+    bool start(const QByteArray &address)
+    {
+        m_process.start(QStringLiteral("dbus-monitor"),
+                        {QStringLiteral("--address"), QString::fromUtf8(address), QStringLiteral("type='method_call'"),
+                         QStringLiteral("type='error'")});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        // It prints the loss of its own name once it has become a monitor.
+        return QTest::qWaitFor([this] { return saw("member=NameLost"); }, 10000);
+    }
+    ~BusMonitor()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    [[nodiscard]] bool saw(const QByteArray &text) { return count(text) > 0; }
+    [[nodiscard]] qsizetype count(const QByteArray &text)
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output.count(text);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
 // What the fakes were asked.
 struct Log {
     QList<std::pair<uint, QString>> portalCalls; // flags and reason
@@ -285,14 +315,38 @@ private slots:
         QVERIFY(m_log.closedRequests.isEmpty());
     }
 
+    // Neither service is there: the portal is asked, its refusal sends the assertion to
+    // logind, whose refusal leaves it holding nothing, and an ended activity gives back nothing.
+    // The fakes cannot see calls to names nobody owns, so monitors on the buses watch them.
     void nothingAvailable()
     {
         offer(false, false);
+        BusMonitor session;
+        BusMonitor system;
+        QVERIFY(session.start(m_session->address()));
+        QVERIFY(system.start(m_system->address()));
+
         SystemActivityAssertion assertion;
         auto activity = assertion.beginActivity(kReason);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(system.saw("member=Inhibit"), 10000);
+        QVERIFY(session.saw("destination=org.freedesktop.portal.Desktop"));
+        QVERIFY(session.saw("interface=org.freedesktop.portal.Inhibit; member=Inhibit"));
+        QVERIFY(system.saw("destination=org.freedesktop.login1"));
+        QVERIFY(system.saw("interface=org.freedesktop.login1.Manager; member=Inhibit"));
+        // Logind's refusal has come back: nothing is held.
+        QTRY_VERIFY_WITH_TIMEOUT(system.saw("error_name=org.freedesktop.DBus.Error.ServiceUnknown"), 10000);
+
         activity.reset();
-        QTest::qWait(100);
+        // Ending it asks nobody for anything; a call to a control name shows that the monitor
+        // would have seen one by then.
+        QDBusConnection probe = sessionServer();
+        probe.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                  QStringLiteral("/org/freedesktop/DBus"),
+                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        QTRY_VERIFY(session.saw("member=GetId"));
+        QVERIFY(!session.saw("member=Close"));
+        QCOMPARE(session.count("member=Inhibit"), 1);
+        QCOMPARE(system.count("member=Inhibit"), 1);
         QVERIFY(m_log.portalCalls.isEmpty());
         QVERIFY(m_log.logindCalls.isEmpty());
     }
