@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Store/EngineClock.h"
+#include "Support/SystemLogSink.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,17 +10,6 @@
 #include <mutex>
 
 namespace tavrine {
-
-enum class SystemLogLevel { Info, Error };
-
-// Where the engine log mirrors each message (without time and level). Called under the log's
-// lock, from whichever thread wrote the line: an implementation must be thread-safe and must
-// not write to the log itself.
-class SystemLogSink {
-public:
-    virtual ~SystemLogSink() = default;
-    virtual void write(SystemLogLevel level, const QString &message) = 0;
-};
 
 // The system journal: each message with SYSLOG_IDENTIFIER = the application id and
 // CATEGORY = "engine", at priority err or info. Where no journal is running, syslog(3) under

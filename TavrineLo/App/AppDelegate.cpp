@@ -1,13 +1,13 @@
 #include "App/AppDelegate.h"
 
-#include "App/EngineProvider.h"
 #include "App/ShellLogging.h"
 
 #include <QGuiApplication>
 
 namespace tavrine {
 
-AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
+AppDelegate::AppDelegate(std::function<void()> stopEngine, QObject *parent)
+    : QObject(parent), m_stopEngine(std::move(stopEngine))
 {
     QGuiApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
@@ -26,7 +26,7 @@ void AppDelegate::applicationWillTerminate()
         return;
     m_terminated = true;
     qCDebug(lcShell, "terminating: stopping the engine");
-    EngineProvider::stop();
+    m_stopEngine();
 }
 
 } // namespace tavrine

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace tavrine {
 
 // The application-wide events: the last window closing, a reopen of the running application,
@@ -10,9 +12,9 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    // Keeps the application running when its last window closes, and stops the engine when
+    // Keeps the application running when its last window closes, and calls `stopEngine` when
     // the application is about to quit.
-    explicit AppDelegate(QObject *parent = nullptr);
+    explicit AppDelegate(std::function<void()> stopEngine, QObject *parent = nullptr);
 
     // Closing the last window never quits: the application lives on in the tray.
     [[nodiscard]] static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
@@ -21,7 +23,7 @@ public:
     // window (reopenMainWindow, once per call). Always false: nothing else is done for it.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
-    // Stops the engine when it is the live one. Acts on its first call only.
+    // Stops the engine. Acts on its first call only.
     void applicationWillTerminate();
 
 signals:
@@ -29,6 +31,7 @@ signals:
     void reopenMainWindow();
 
 private:
+    std::function<void()> m_stopEngine;
     bool m_terminated = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppWindow.h"
+#include "Components/WindowOpener.h"
 
 #include <QLatin1String>
 #include <QObject>
@@ -13,7 +14,7 @@ namespace tavrine {
 
 // The application's windows, opened and dismissed by identifier. Each identifier has at most
 // one window.
-class AppWindows : public QObject {
+class AppWindows : public QObject, public WindowOpener {
     Q_OBJECT
 
 public:
@@ -33,6 +34,9 @@ public:
     Q_INVOKABLE void open(const QString &identifier);
     // Closes the window. An unknown identifier does nothing.
     Q_INVOKABLE void dismiss(const QString &identifier);
+
+    void openWindow(const QString &identifier) override { open(identifier); }
+    void dismissWindow(const QString &identifier) override { dismiss(identifier); }
 
     // Any window open and not minimised.
     [[nodiscard]] bool hasVisibleWindows() const;

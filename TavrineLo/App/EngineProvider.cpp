@@ -27,8 +27,6 @@ using namespace std::chrono_literals;
 constexpr auto simulatedStepDelay = 250ms;
 constexpr int dataFolderWaitMs = 3000;
 
-QPointer<TavrineEngine> s_current;
-
 // The version sent with each submission and shown in the diagnostics.
 QString applicationVersion()
 {
@@ -166,13 +164,7 @@ std::unique_ptr<TavrineEngine> makeEngine(const QStringList &arguments)
         engine = std::make_unique<MockEngine>(scenario(arguments).value_or(MockScenario::welcome),
                                               LocalDay::fromDate(QDateTime::currentDateTime()), simulatedStepDelay);
     }
-    s_current = engine.get();
     return engine;
-}
-
-TavrineEngine *current()
-{
-    return s_current.data();
 }
 
 bool isLive(const TavrineEngine &engine)
@@ -180,9 +172,9 @@ bool isLive(const TavrineEngine &engine)
     return qobject_cast<const LiveEngine *>(&engine) != nullptr;
 }
 
-void stop()
+void stop(TavrineEngine &engine)
 {
-    if (auto *live = qobject_cast<LiveEngine *>(s_current.data()))
+    if (auto *live = qobject_cast<LiveEngine *>(&engine))
         live->stop();
 }
 

@@ -84,19 +84,15 @@ struct ToolURLs {
 // Builds the engine for `arguments` and the process's environment: the live engine, started
 // at once, when the kind is live and the tools are still found; otherwise the simulated
 // engine in the named scenario (welcome when none), dated today, 250 ms between steps.
-// The caller owns the engine; it is also remembered as current() until it is destroyed.
-// Null only when the live engine cannot have the data folder because another process's live
+// The caller owns the engine. Null only when the live engine cannot have the data folder because another process's live
 // engine keeps it (after waiting a few seconds for one that is ending).
 [[nodiscard]] std::unique_ptr<TavrineEngine> makeEngine(const QStringList &arguments);
-
-// The engine most recently built by makeEngine(), while it exists.
-[[nodiscard]] TavrineEngine *current();
 
 // Whether `engine` is the live one.
 [[nodiscard]] bool isLive(const TavrineEngine &engine);
 
-// Stops the current engine when it is the live one; does nothing otherwise.
-void stop();
+// Stops `engine` when it is the live one; does nothing otherwise.
+void stop(TavrineEngine &engine);
 
 } // namespace EngineProvider
 

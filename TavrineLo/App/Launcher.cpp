@@ -21,8 +21,8 @@ namespace {
 QStringList s_arguments;
 
 // Runs the application until it quits. The windows and the single-instance socket are gone
-// when it returns.
-int run(QApplication &application)
+// when it returns; `ranLiveEngine` says whether the engine was the live one.
+int run(QApplication &application, bool &ranLiveEngine)
 {
     // Before the engine: a second launch must not build one.
     SingleInstance instance;
@@ -40,6 +40,7 @@ int run(QApplication &application)
     std::unique_ptr<TavrineEngine> engine = EngineProvider::makeEngine(s_arguments);
     if (!engine)
         return 1;
+    ranLiveEngine = EngineProvider::isLive(*engine);
     TavrineLoApp app(s_arguments, std::move(engine));
     QObject::connect(&instance, &SingleInstance::reopenRequested, &app, &TavrineLoApp::reopen);
     app.start();
@@ -74,8 +75,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QString::fromUtf8(build::version));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(build::applicationId));
 
-    const int status = run(application);
-    if (TavrineEngine *engine = EngineProvider::current(); engine && EngineProvider::isLive(*engine)) {
+    bool ranLiveEngine = false;
+    const int status = run(application, ranLiveEngine);
+    if (ranLiveEngine) {
         // The live engine was stopped, and its state saved, as the application quit; it is
         // left undestroyed because a recognition it cancelled can run on for seconds. Ending
         // here keeps the libraries' own teardown away from those threads.

@@ -3,12 +3,16 @@
 #include "App/AppDelegate.h"
 #include "App/AppWindows.h"
 #include "App/EngineProvider.h"
+#include "Components/Announcer.h"
+#include "Components/AppContext.h"
+#include "Components/Clipboard.h"
+#include "Components/TitleNotifying.h"
 #include "Engine/TavrineEngine.h"
 #include "MenuBar/MenuBarController.h"
-#include "Presentation/RootRoute.h"
+#include "Presentation/TitlePromptRouter.h"
 #include "Theme/FontRegistry.h"
-#include "TitlePrompt/TitlePromptRouter.h"
 
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QQmlEngine>
 #include <QSystemTrayIcon>
@@ -17,28 +21,34 @@ namespace tavrine {
 
 namespace {
 
-const QUrl placeholderSource(QStringLiteral("qrc:/tavrine/app/Placeholder.qml"));
+const QUrl rootViewSource(QStringLiteral("qrc:/qt/qml/Tavrine/Screens/RootView.qml"));
+const QUrl incompleteInstallSource(QStringLiteral("qrc:/qt/qml/Tavrine/Screens/IncompleteInstallView.qml"));
 const QUrl themeGallerySource(QStringLiteral("qrc:/qt/qml/Tavrine/Components/ThemeGalleryView.qml"));
+const QUrl titlePromptSource(QStringLiteral("qrc:/qt/qml/Tavrine/TitlePrompt/TitlePromptWindow.qml"));
 
 // The root view's smallest size, which is also the main window's.
 constexpr QSize rootMinimumSize(900, 620);
 constexpr QSize themeGalleryMinimumSize(640, 560);
-// The title prompt's form is this wide.
-constexpr QSize titlePromptSize(440, 240);
 
-QString routeName(RootRoute route)
-{
-    return route == RootRoute::main ? QStringLiteral("main") : QStringLiteral("welcome");
-}
+// Until desktop notifications are built: posts nothing.
+class SilentTitleNotifier final : public TitleNotifying {
+public:
+    void notify(const Recording &) override {}
+    void clear(const QUuid &) override {}
+    void requestAuthorization() override {}
+};
 
 } // namespace
 
 TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine> engine, QObject *parent)
     : QObject(parent),
       m_arguments(std::move(arguments)),
-      m_delegate(std::make_unique<AppDelegate>()),
+      m_delegate(std::make_unique<AppDelegate>([this] { EngineProvider::stop(*m_engine); })),
       m_engine(std::move(engine)),
-      m_titleRouter(std::make_unique<TitlePromptRouter>())
+      m_titleRouter(std::make_unique<TitlePromptRouter>()),
+      m_announcer(std::make_unique<AccessibleAnnouncer>()),
+      m_clipboard(std::make_unique<SystemClipboard>()),
+      m_notifier(std::make_unique<SilentTitleNotifier>())
 {
     Q_ASSERT(m_engine);
     // Before any window exists. The failed names are recorded in the system journal by the
@@ -50,16 +60,26 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
     m_qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     m_windows = std::make_unique<AppWindows>();
+    m_context = std::make_unique<AppContext>(AppContext::Services{
+        .engine = m_engine.get(),
+        .router = m_titleRouter.get(),
+        .announcer = m_announcer.get(),
+        .clipboard = m_clipboard.get(),
+        .windows = m_windows.get(),
+        .notifier = m_notifier.get(),
+        .quit = [] { QCoreApplication::quit(); },
+        .isUITestRun = EngineProvider::isUITestRun(m_arguments),
+    });
+    connect(m_context.get(), &AppContext::sectionChanged, this, &TavrineLoApp::sectionChanged);
+
     m_windows->add(std::make_unique<AppWindow>(
         AppWindows::mainWindow, QStringLiteral("Tavrine Lo"), AppWindow::Sizing::resizable,
         [this] { return mainWindowContent(); }, m_qmlEngine.get()));
     m_windows->add(std::make_unique<AppWindow>(
         AppWindows::titlePromptWindow, QStringLiteral("Título da tavrine"), AppWindow::Sizing::followsContent,
-        [] {
-            return AppWindow::Content{placeholderSource,
-                                      {{QStringLiteral("objectName"), QStringLiteral("placeholder.titlePrompt")},
-                                       {QStringLiteral("implicitWidth"), titlePromptSize.width()},
-                                       {QStringLiteral("implicitHeight"), titlePromptSize.height()}},
+        [this] {
+            return AppWindow::Content{titlePromptSource,
+                                      {{QStringLiteral("context"), QVariant::fromValue<QObject *>(m_context.get())}},
                                       {}};
         },
         m_qmlEngine.get()));
@@ -92,28 +112,25 @@ void TavrineLoApp::reopen()
         m_windows->raiseVisible();
 }
 
+MainSection TavrineLoApp::section() const
+{
+    return m_context->section();
+}
+
 void TavrineLoApp::setSection(MainSection section)
 {
-    if (section == m_section)
-        return;
-    m_section = section;
-    emit sectionChanged();
+    m_context->setSection(section);
 }
 
 AppWindow::Content TavrineLoApp::mainWindowContent() const
 {
+    const QVariantMap withContext{{QStringLiteral("context"), QVariant::fromValue<QObject *>(m_context.get())}};
     // Decided afresh at each opening: the tools may have gone since the last one.
-    if (EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) == EngineProvider::Kind::incomplete) {
-        return {placeholderSource,
-                {{QStringLiteral("objectName"), QStringLiteral("placeholder.incompleteInstallation")}},
-                {}};
-    }
+    if (EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) == EngineProvider::Kind::incomplete)
+        return {incompleteInstallSource, withContext, {}};
     if (EngineProvider::showsThemeGallery(m_arguments))
         return {themeGallerySource, {}, themeGalleryMinimumSize};
-    return {placeholderSource,
-            {{QStringLiteral("objectName"), QStringLiteral("placeholder.root")},
-             {QStringLiteral("route"), routeName(rootRoute(*m_engine))}},
-            rootMinimumSize};
+    return {rootViewSource, withContext, rootMinimumSize};
 }
 
 } // namespace tavrine

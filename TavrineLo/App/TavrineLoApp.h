@@ -12,19 +12,26 @@ class QQmlEngine;
 
 namespace tavrine {
 
+class AccessibleAnnouncer;
+class AppContext;
 class AppDelegate;
 class AppWindows;
 class MenuBarController;
+class SystemClipboard;
 class TavrineEngine;
+class TitleNotifying;
 class TitlePromptRouter;
 
 // The application structure: built once, after the application object and before any window,
 // around the one engine (built, and when live started, by EngineProvider::makeEngine()). It
-// holds the engine, the selected main-window section and the one title-prompt router,
-// registers the fonts, and declares the windows "main" and "title-prompt" and the menu-bar
-// item. Main thread only.
+// holds the engine, the one title-prompt router, the application context that every view is
+// handed (with the selected main-window section and the outside effects), registers the
+// fonts, and declares the windows "main" and "title-prompt" and the menu-bar item. Main thread
+// only.
 class TavrineLoApp : public QObject {
     Q_OBJECT
+    // The main window's selected section, a MainSection value.
+    Q_PROPERTY(int section READ sectionValue NOTIFY sectionChanged)
 
 public:
     // `arguments`: the process's launch arguments, program path first; `engine`: what
@@ -44,12 +51,13 @@ public:
 
     [[nodiscard]] TavrineEngine &engine() const { return *m_engine; }
     [[nodiscard]] TitlePromptRouter &titleRouter() const { return *m_titleRouter; }
+    [[nodiscard]] AppContext &context() const { return *m_context; }
     [[nodiscard]] AppDelegate &delegate() const { return *m_delegate; }
     [[nodiscard]] AppWindows &windows() const { return *m_windows; }
     [[nodiscard]] MenuBarController &menuBar() const { return *m_menuBar; }
 
     // The main window's selected section; kept while the window is closed.
-    [[nodiscard]] MainSection section() const { return m_section; }
+    [[nodiscard]] MainSection section() const;
     void setSection(MainSection section);
 
 signals:
@@ -57,13 +65,18 @@ signals:
 
 private:
     [[nodiscard]] AppWindow::Content mainWindowContent() const;
+    [[nodiscard]] int sectionValue() const { return static_cast<int>(section()); }
 
-    // Destroyed in reverse order: the windows go before the QML engine and the engine they show.
+    // Destroyed in reverse order: the windows go before the QML engine, and both before the
+    // context and the engine the views show.
     QStringList m_arguments;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<TavrineEngine> m_engine;
-    MainSection m_section = MainSection::today;
     std::unique_ptr<TitlePromptRouter> m_titleRouter;
+    std::unique_ptr<AccessibleAnnouncer> m_announcer;
+    std::unique_ptr<SystemClipboard> m_clipboard;
+    std::unique_ptr<TitleNotifying> m_notifier;
+    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QQmlEngine> m_qmlEngine;
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<MenuBarController> m_menuBar;

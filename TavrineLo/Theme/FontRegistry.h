@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Store/EngineLog.h"
+#include "Support/SystemLogSink.h"
 
 #include <QLatin1String>
 #include <QString>

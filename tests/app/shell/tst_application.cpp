@@ -6,7 +6,7 @@
 #include "Engine/MockEngine.h"
 #include "MenuBar/MenuBarController.h"
 #include "Theme/FontRegistry.h"
-#include "TitlePrompt/TitlePromptRouter.h"
+#include "Presentation/TitlePromptRouter.h"
 
 #include "support/TempHome.h"
 
@@ -21,6 +21,9 @@
 
 Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
 Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(TavrineTitlePromptPlugin)
+Q_IMPORT_QML_PLUGIN(TavrineWelcomePlugin)
+Q_IMPORT_QML_PLUGIN(TavrineScreensPlugin)
 
 using namespace tavrine;
 
@@ -98,7 +101,6 @@ void TestApplication::buildsEverythingBeforeAnyWindow()
 {
     m_app = makeApp(launch({"-TLOScenario", "idle"}));
 
-    QCOMPARE(EngineProvider::current(), &m_app->engine());
     QVERIFY(qobject_cast<MockEngine *>(&m_app->engine()));
     QCOMPARE(m_app->section(), MainSection::today);
     QVERIFY(!m_app->titleRouter().target());
@@ -125,20 +127,20 @@ void TestApplication::mainWindowContent_data()
 
     const QSize rootMinimum(900, 620);
     QTest::newRow("scenario idle: root, main screens")
-        << launch({"-TLOScenario", "idle"}) << true << QStringLiteral("placeholder.root") << QStringLiteral("main")
+        << launch({"-TLOScenario", "idle"}) << true << QStringLiteral("tlo.root") << QStringLiteral("main")
         << rootMinimum;
     QTest::newRow("test host alone: root, welcome")
-        << launch({}) << true << QStringLiteral("placeholder.root") << QStringLiteral("welcome") << rootMinimum;
+        << launch({}) << true << QStringLiteral("tlo.root") << QStringLiteral("welcome") << rootMinimum;
     QTest::newRow("gallery YES") << launch({"-TLOThemeGallery", "YES"}) << true << QStringLiteral("gallery")
                                  << QString() << QSize(640, 560);
     QTest::newRow("gallery with another value: root, welcome")
-        << launch({"-TLOThemeGallery", "yes"}) << true << QStringLiteral("placeholder.root")
+        << launch({"-TLOThemeGallery", "yes"}) << true << QStringLiteral("tlo.root")
         << QStringLiteral("welcome") << rootMinimum;
     QTest::newRow("forced incomplete, even with the gallery")
         << launch({"-TLOIncompleteInstall", "true", "-TLOThemeGallery", "YES"}) << true
-        << QStringLiteral("placeholder.incompleteInstallation") << QString() << QSize(0, 0);
+        << QStringLiteral("tlo.incomplete") << QString() << QSize(0, 0);
     // Nothing beside this test's executable: the tools are missing.
-    QTest::newRow("tools missing") << launch({}) << false << QStringLiteral("placeholder.incompleteInstallation")
+    QTest::newRow("tools missing") << launch({}) << false << QStringLiteral("tlo.incomplete")
                                    << QString() << QSize(0, 0);
 }
 
@@ -164,7 +166,8 @@ void TestApplication::mainWindowContent()
         QCOMPARE(main->source(), QUrl(QStringLiteral("qrc:/qt/qml/Tavrine/Components/ThemeGalleryView.qml")));
     } else {
         QCOMPARE(root->objectName(), content);
-        QCOMPARE(root->property("route").toString(), route);
+        if (!route.isEmpty())
+            QCOMPARE(root->property("route").toInt(), route == QLatin1String("main") ? 1 : 0);
     }
     QCOMPARE(main->minimumSize(), minimumSize);
     QVERIFY(main->width() >= minimumSize.width() && main->height() >= minimumSize.height());
@@ -180,7 +183,7 @@ void TestApplication::contentIsBuiltAfreshAtEachOpening()
     m_app->windows().open(AppWindows::mainWindow);
     QPointer<QQuickItem> first = main->rootObject();
     QVERIFY(first);
-    QCOMPARE(first->property("route").toString(), QStringLiteral("welcome"));
+    QCOMPARE(first->property("route").toInt(), 0); // welcome
 
     // Opening an open window keeps its content.
     m_app->windows().open(AppWindows::mainWindow);
@@ -197,7 +200,7 @@ void TestApplication::contentIsBuiltAfreshAtEachOpening()
 
     m_app->windows().open(AppWindows::mainWindow);
     QVERIFY(main->rootObject());
-    QCOMPARE(main->rootObject()->property("route").toString(), QStringLiteral("main"));
+    QCOMPARE(main->rootObject()->property("route").toInt(), 1); // main
     // The window keeps the size the user gave it.
     QCOMPARE(main->size(), QSize(1000, 700));
 }
@@ -211,7 +214,7 @@ void TestApplication::titlePromptWindow()
     QVERIFY(QTest::qWaitForWindowExposed(prompt));
     QCOMPARE(prompt->title(), QStringLiteral("Título da tavrine"));
     QVERIFY(prompt->rootObject());
-    QCOMPARE(prompt->rootObject()->objectName(), QStringLiteral("placeholder.titlePrompt"));
+    QCOMPARE(prompt->rootObject()->objectName(), QStringLiteral("tlo.titlePrompt"));
     // The window takes its content's size, cannot be resized, and opens centred.
     const QSize size(qCeil(prompt->rootObject()->width()), qCeil(prompt->rootObject()->height()));
     QCOMPARE(prompt->size(), size);

@@ -343,7 +343,6 @@ void TestEngineProvider::simulatedEngine()
     const LocalDay today = LocalDay::fromDate(QDateTime::currentDateTime());
     std::unique_ptr<TavrineEngine> engine = EngineProvider::makeEngine(arguments);
     QVERIFY(engine);
-    QCOMPARE(EngineProvider::current(), engine.get());
 
     auto *simulated = qobject_cast<MockEngine *>(engine.get());
     QVERIFY(simulated);
@@ -353,11 +352,8 @@ void TestEngineProvider::simulatedEngine()
     QCOMPARE(stateOf(*engine), stateOf(*MockScenario::fromName(scenario), today));
 
     // Stopping a simulated engine changes nothing.
-    EngineProvider::stop();
+    EngineProvider::stop(*engine);
     QCOMPARE(stateOf(*engine), stateOf(*MockScenario::fromName(scenario), today));
-
-    engine.reset();
-    QCOMPARE(EngineProvider::current(), nullptr);
 }
 
 } // namespace tavrine::test

@@ -1,4 +1,4 @@
-#include "TitlePrompt/TitlePromptRouter.h"
+#include "Presentation/TitlePromptRouter.h"
 
 #include "support/RecordingFixtures.h"
 #include "support/TestEngine.h"

@@ -1,4 +1,4 @@
-#include "TitlePrompt/TitlePromptRouter.h"
+#include "Presentation/TitlePromptRouter.h"
 
 #include "Engine/TavrineEngine.h"
 
@@ -12,6 +12,11 @@ void TitlePromptRouter::setTarget(const std::optional<QUuid> &target)
         return;
     m_target = target;
     emit targetChanged();
+}
+
+QString TitlePromptRouter::targetText() const
+{
+    return m_target ? m_target->toString(QUuid::WithoutBraces) : QString();
 }
 
 std::optional<Recording> TitlePromptRouter::recording(const TavrineEngine &engine, const std::optional<QUuid> &target)

@@ -3,6 +3,7 @@
 #include "Model/Recording.h"
 
 #include <QObject>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -16,6 +17,8 @@ class TavrineEngine;
 // show the next recording waiting for its title.
 class TitlePromptRouter : public QObject {
     Q_OBJECT
+    // The target's id without braces, or "" when there is none.
+    Q_PROPERTY(QString target READ targetText NOTIFY targetChanged)
 
 public:
     explicit TitlePromptRouter(QObject *parent = nullptr);
@@ -24,6 +27,7 @@ public:
     [[nodiscard]] const std::optional<QUuid> &target() const { return m_target; }
     // Notifies only when the value differs.
     void setTarget(const std::optional<QUuid> &target);
+    [[nodiscard]] QString targetText() const;
 
     // The recording the prompt shows: `target` while that recording still asks for a
     // corrected title (its suggested action is fixTitle); otherwise the engine's oldest

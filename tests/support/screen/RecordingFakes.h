@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Components/Announcer.h"
+#include "Components/Clipboard.h"
+#include "Components/TitleNotifying.h"
+#include "Components/WindowOpener.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace tavrine::test {
+
+// Outside effects that only record what the views asked of them.
+
+class RecordingAnnouncer final : public Announcer {
+public:
+    void announce(const QString &text) override { announcements.append(text); }
+    QStringList announcements;
+};
+
+class RecordingClipboard final : public Clipboard {
+public:
+    void copyPlainText(const QString &text) override
+    {
+        ++clears;
+        text_ = text;
+        copies.append(text);
+    }
+    // What the clipboard holds now, every text put there, and how many times it was cleared.
+    QString text_;
+    QStringList copies;
+    int clears = 0;
+};
+
+class RecordingWindowOpener final : public WindowOpener {
+public:
+    void openWindow(const QString &identifier) override { opened.append(identifier); }
+    void dismissWindow(const QString &identifier) override { dismissed.append(identifier); }
+    QStringList opened;
+    QStringList dismissed;
+};
+
+class RecordingTitleNotifier final : public TitleNotifying {
+public:
+    void notify(const Recording &recording) override { notified.append(recording.id); }
+    void clear(const QUuid &id) override { cleared.append(id); }
+    void requestAuthorization() override { ++authorizationRequests; }
+    QList<QUuid> notified;
+    QList<QUuid> cleared;
+    int authorizationRequests = 0;
+};
+
+} // namespace tavrine::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Theme/FontRegistry.h"
+
+#include <QApplication>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+// The application's QML modules, linked in statically.
+Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
+Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(TavrineTitlePromptPlugin)
+Q_IMPORT_QML_PLUGIN(TavrineWelcomePlugin)
+Q_IMPORT_QML_PLUGIN(TavrineScreensPlugin)
+
+// main() for a screen test: an application object as the application has one (widgets, for
+// the tray and stock dialogs), the fonts registered, then the test class run.
+#define TAVRINE_SCREEN_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QApplication application(argc, argv);                                                                          \
+        tavrine::FontRegistry::registerBundledFonts();                                                                 \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
