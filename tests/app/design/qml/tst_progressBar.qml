@@ -5,8 +5,15 @@ import Tavrine.Components
 
 Item {
     id: root
-    width: 300
+    width: 1220
     height: 100
+
+    Rectangle {
+        id: backdrop
+        width: 1220
+        height: 80
+        color: "#FFFFFF"
+    }
 
     Component {
         id: barComponent
@@ -39,6 +46,29 @@ Item {
             compare(bar.Accessible.role, Accessible.ProgressBar)
             compare(bar.Accessible.name, "Transcrevendo")
             compare(bar.Accessible.description, data.spoken)
+        }
+
+        function test_fillStaysInsideTheCapsule_data() {
+            return [ { tag: "sliver at the start", value: 0.01 }, { tag: "half a radius", value: 0.008 },
+                     { tag: "nearly full", value: 0.995 } ]
+        }
+
+        // A bar 60 times the size of the usual one, so the rounding is many pixels wide.
+        function test_fillStaysInsideTheCapsule(data) {
+            const bar = createTemporaryObject(barComponent, backdrop, { value: data.value, width: 1200, height: 60,
+                                                                            x: 10, y: 10 })
+            waitForRendering(bar)
+            const image = grabImage(backdrop)
+            const fillEnd = 10 + 1200 * data.value
+            // Outside the capsule (its corners) the ground shows; on its middle line, inside the
+            // fill, the accent.
+            for (const p of [ [11, 11], [11, 68], [1208, 11], [1208, 68], [13, 20], [13, 59] ]) {
+                const c = image.pixel(p[0], p[1])
+                verify(c.r > 0.9 && c.g > 0.9 && c.b > 0.9, "corner " + p + " is " + c)
+            }
+            const inside = image.pixel(Math.max(11, Math.floor(fillEnd) - 2), 40)
+            verify(Math.abs(inside.r - TLOColor.accent.r) < 0.05 && Math.abs(inside.g - TLOColor.accent.g) < 0.05,
+                   "middle of the fill is " + inside)
         }
 
         function test_valueChangesAreNotAnimated() {
