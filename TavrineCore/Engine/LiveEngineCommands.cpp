@@ -8,7 +8,6 @@
 #include "Model/StoredJson.h"
 #include "Store/EngineLog.h"
 #include "Store/RecordingStore.h"
-#include "Text/TitleNormalizer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +27,6 @@ constexpr qsizetype diagnosticLogLines = 200;
 // stored form can keep.
 constexpr qint64 firstStorableSecond = -62'135'596'800;
 constexpr qint64 lastStorableSecond = 253'402'300'799;
-
-bool isAllowedDay(const LocalDay &day, const LocalDay &today)
-{
-    return LocalDay::allowedSubmissionDays(today).contains(day);
-}
 
 // A folder's path as the diagnostics show it: without a trailing separator.
 QString folderPath(const QUrl &folder)
@@ -131,20 +125,15 @@ void LiveEngine::downloadEnded(const std::shared_ptr<Download> &download, std::o
 
 Result<void, TitleError> LiveEngine::submitTitle(const QString &title, const LocalDay &day, const QUuid &id)
 {
-    const std::optional<Recording> r = recording(id);
-    if (!r || r->title.is<TitleState::Ignored>())
-        return failure(TitleError::unknownRecording);
-    const Result<QString, TitleError> heading = normalizeHeading(title);
-    if (!heading)
-        return failure(heading.error());
-    if (!isAllowedDay(day, today()))
-        return failure(TitleError::dayOutOfRange);
-    if (r->submission.is<SubmissionState::Sent>())
+    const auto checked = checkTitleCommand(TitleCommand::submit, title, day, id);
+    if (!checked)
+        return failure(checked.error());
+    if (checked.value().recording.submission.is<SubmissionState::Sent>())
         return {};
 
     m_queue->cancel(id);
     mutate(id, [&](Recording &changed) {
-        changed.title = TitleState::Provided{heading.value()};
+        changed.title = TitleState::Provided{checked.value().title};
         changed.day = day;
         changed.submission = SubmissionState::Waiting{};
     });
@@ -156,20 +145,13 @@ Result<void, TitleError> LiveEngine::submitTitle(const QString &title, const Loc
 
 Result<void, TitleError> LiveEngine::editTitle(const QString &title, const LocalDay &day, const QUuid &id)
 {
-    const std::optional<Recording> r = recording(id);
-    if (!r)
-        return failure(TitleError::unknownRecording);
-    if (r->suggestedAction(today()) != SuggestedAction::fixTitle)
-        return failure(TitleError::notEditable);
-    const Result<QString, TitleError> heading = normalizeHeading(title);
-    if (!heading)
-        return failure(heading.error());
-    if (!isAllowedDay(day, today()))
-        return failure(TitleError::dayOutOfRange);
+    const auto checked = checkTitleCommand(TitleCommand::edit, title, day, id);
+    if (!checked)
+        return failure(checked.error());
 
     m_queue->cancel(id);
     mutate(id, [&](Recording &changed) {
-        changed.title = TitleState::Provided{heading.value()};
+        changed.title = TitleState::Provided{checked.value().title};
         changed.day = day;
         changed.submission = SubmissionState::Waiting{};
     });

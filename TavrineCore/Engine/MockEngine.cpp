@@ -1,6 +1,5 @@
 #include "Engine/MockEngine.h"
 
-#include "Text/TitleNormalizer.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -135,17 +134,13 @@ QFuture<void> MockEngine::downloadModel()
 
 Result<void, TitleError> MockEngine::submitTitle(const QString &title, const LocalDay &day, const QUuid &id)
 {
-    if (!recording(id))
-        return failure(TitleError::unknownRecording);
-    const auto heading = normalizeHeading(title);
-    if (!heading)
-        return failure(heading.error());
-    if (!LocalDay::allowedSubmissionDays(m_today).contains(day))
-        return failure(TitleError::dayOutOfRange);
+    const auto checked = checkTitleCommand(TitleCommand::submit, title, day, id);
+    if (!checked)
+        return failure(checked.error());
 
     // One change, so that no observer sees the new title with the old day.
     changeRecording(id, [&](Recording &r) {
-        r.title = TitleState::Provided{heading.value()};
+        r.title = TitleState::Provided{checked.value().title};
         r.day = day;
         if (r.transcription.is<TranscriptionState::Done>())
             r.submission = SubmissionState::Sending{};
@@ -155,19 +150,12 @@ Result<void, TitleError> MockEngine::submitTitle(const QString &title, const Loc
 
 Result<void, TitleError> MockEngine::editTitle(const QString &title, const LocalDay &day, const QUuid &id)
 {
-    const auto r = recording(id);
-    if (!r)
-        return failure(TitleError::unknownRecording);
-    if (r->suggestedAction(m_today) != SuggestedAction::fixTitle)
-        return failure(TitleError::notEditable);
-    const auto heading = normalizeHeading(title);
-    if (!heading)
-        return failure(heading.error());
-    if (!LocalDay::allowedSubmissionDays(m_today).contains(day))
-        return failure(TitleError::dayOutOfRange);
+    const auto checked = checkTitleCommand(TitleCommand::edit, title, day, id);
+    if (!checked)
+        return failure(checked.error());
 
     changeRecording(id, [&](Recording &changed) {
-        changed.title = TitleState::Provided{heading.value()};
+        changed.title = TitleState::Provided{checked.value().title};
         changed.day = day;
         changed.submission = SubmissionState::Sending{};
     });

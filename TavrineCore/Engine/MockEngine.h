@@ -11,8 +11,8 @@ namespace tavrine {
 // application's scripted runs, previews and an incomplete installation. It changes only its
 // own in-memory state: no files, network, tools, speech library or log.
 //
-// Its commands follow the live engine's title rules (normalizeHeading, the allowed submission
-// days of its own today()) but move a recording forward in one step instead of running a
+// Its commands check titles as the live engine does (TavrineEngine::checkTitleCommand, with
+// its own today()) but move a recording forward in one step instead of running a
 // pipeline: nothing ever moves a recording past sending or queued by itself. downloadModel()
 // plays a timed sequence, one stepDelay apart, on the main thread's event loop.
 //
@@ -50,11 +50,11 @@ public:
     // With no pause the whole sequence has run when this returns. Cancelling the returned
     // future does not stop it: the remaining steps follow at once.
     QFuture<void> downloadModel() override;
-    // Refused for an unknown id (an ignored or sent recording still accepts a title), by the
-    // title rules and for a day outside the allowed submission days. The submission becomes
+    // Refused for an unknown id or an ignored recording (a sent one still accepts a title),
+    // by the title rules and for a day outside the allowed submission days. The submission becomes
     // sending at once when the transcription is done; otherwise it stays as it was.
     Result<void, TitleError> submitTitle(const QString &title, const LocalDay &day, const QUuid &id) override;
-    // Refused unless the recording's suggested action is fixTitle, then like submitTitle;
+    // Refused like submitTitle, and unless the recording's suggested action is fixTitle;
     // the submission becomes sending.
     Result<void, TitleError> editTitle(const QString &title, const LocalDay &day, const QUuid &id) override;
     void ignore(const QUuid &id) override;

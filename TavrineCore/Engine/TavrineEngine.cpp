@@ -1,5 +1,7 @@
 #include "Engine/TavrineEngine.h"
 
+#include "Text/TitleNormalizer.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -118,6 +120,23 @@ EngineStatus TavrineEngine::status() const
     if (any([](const Recording &r) { return r.isInProgress(); }))
         return EngineStatus::working;
     return EngineStatus::idle;
+}
+
+Result<TavrineEngine::CheckedTitle, TitleError>
+TavrineEngine::checkTitleCommand(TitleCommand command, const QString &title, const LocalDay &day, const QUuid &id) const
+{
+    std::optional<Recording> r = recording(id);
+    if (!r || r->title.is<TitleState::Ignored>())
+        return failure(TitleError::unknownRecording);
+    const LocalDay current = today();
+    if (command == TitleCommand::edit && r->suggestedAction(current) != SuggestedAction::fixTitle)
+        return failure(TitleError::notEditable);
+    Result<QString, TitleError> heading = normalizeHeading(title);
+    if (!heading)
+        return failure(heading.error());
+    if (!LocalDay::allowedSubmissionDays(current).contains(day))
+        return failure(TitleError::dayOutOfRange);
+    return CheckedTitle{std::move(*r), std::move(heading).value()};
 }
 
 SuggestedAction TavrineEngine::suggestedAction(const QUuid &id) const

@@ -96,8 +96,9 @@ public:
     // submission day.
     virtual Result<void, TitleError> submitTitle(const QString &title, const LocalDay &day, const QUuid &id) = 0;
 
-    // Corrects the title or day after the server refused them. Refused with notEditable when
-    // the recording's suggested action is not fixTitle, and like submitTitle otherwise.
+    // Corrects the title or day after the server refused them. Refused with unknownRecording
+    // like submitTitle, then with notEditable when the recording's suggested action is not
+    // fixTitle, then like submitTitle.
     virtual Result<void, TitleError> editTitle(const QString &title, const LocalDay &day, const QUuid &id) = 0;
 
     // Marks a recording as not to be submitted. An unknown id does nothing.
@@ -166,6 +167,19 @@ protected:
     bool changeRecording(const QUuid &id, const std::function<void(Recording &)> &change);
     // Puts a recording at the head of the history (index 0).
     void insertRecording(const Recording &recording);
+
+    // The checks of the title commands, the same for every engine, in this order: an id with
+    // no recording or an ignored one (unknownRecording); for editTitle, a recording whose
+    // suggested action for today() is not fixTitle (notEditable); the title normaliser's
+    // errors; a day that is not an allowed submission day of today() (dayOutOfRange). Gives
+    // the recording as it is and the normalised title.
+    enum class TitleCommand { submit, edit };
+    struct CheckedTitle {
+        Recording recording;
+        QString title;
+    };
+    [[nodiscard]] Result<CheckedTitle, TitleError> checkTitleCommand(TitleCommand command, const QString &title,
+                                                                     const LocalDay &day, const QUuid &id) const;
 
 private:
     EngineSettings m_settings;

@@ -127,22 +127,11 @@ void TestCommands::refusalsChangeSaveAndLogNothing_data()
     const QString edit = QStringLiteral("editTitle");
     const QString import = QStringLiteral("importFile");
 
-    QTest::newRow("submit: unknown id") << sub << u"unknown"_s << ok << 0 << u"unknownRecording"_s;
-    QTest::newRow("submit: ignored recording") << sub << u"ignored"_s << ok << 0 << u"unknownRecording"_s;
-    QTest::newRow("submit: blank title") << sub << u"awaiting"_s << QStringLiteral(" \t ") << 0 << u"empty"_s;
-    QTest::newRow("submit: control character") << sub << u"awaiting"_s << QStringLiteral("Vaidade\u0007") << 0
-                                               << u"invalidCharacters"_s;
-    QTest::newRow("submit: 241 letters") << sub << u"awaiting"_s << QString(241, u'a') << 0 << u"tooLong"_s;
-    QTest::newRow("submit: eight days back") << sub << u"awaiting"_s << ok << -8 << u"dayOutOfRange"_s;
-    QTest::newRow("submit: tomorrow") << sub << u"awaiting"_s << ok << 1 << u"dayOutOfRange"_s;
+    // The title refusals every engine shares are the protocol's contract table; this one
+    // adds what only the live engine has: a submission in flight is left alone.
     QTest::newRow("submit: bad title, submission in flight") << sub << u"inFlight"_s << QString() << 0 << u"empty"_s;
-    QTest::newRow("edit: unknown id") << edit << u"unknown"_s << ok << 0 << u"unknownRecording"_s;
-    QTest::newRow("edit: title never refused") << edit << u"awaiting"_s << ok << 0 << u"notEditable"_s;
-    QTest::newRow("edit: ignored recording") << edit << u"ignored"_s << ok << 0 << u"notEditable"_s;
-    // Its day has left the allowed days: not editable, whatever day is asked for.
-    QTest::newRow("edit: refused eight days ago") << edit << u"refusedLongAgo"_s << ok << 0 << u"notEditable"_s;
+    QTest::newRow("submit: ignored recording") << sub << u"ignored"_s << ok << 0 << u"unknownRecording"_s;
     QTest::newRow("edit: blank title") << edit << u"refused"_s << QString() << 0 << u"empty"_s;
-    QTest::newRow("edit: eight days back") << edit << u"refused"_s << ok << -8 << u"dayOutOfRange"_s;
     QTest::newRow("import: text file") << import << u"notes.txt"_s << QString() << 0 << u"unsupportedFormat"_s;
     QTest::newRow("import: no extension") << import << u"palestra"_s << QString() << 0 << u"unsupportedFormat"_s;
     QTest::newRow("import: missing file") << import << u"missing.mp4"_s << QString() << 0 << u"unreadable"_s;

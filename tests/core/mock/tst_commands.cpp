@@ -95,30 +95,14 @@ void CommandTest::submitTitle_data()
         << u"titlePendingTranscriptionDone"_s << true << u"O bom pastor - Tavrine"_s << 0 << ok << u"O BOM PASTOR"_s
         << true;
     QTest::newRow("oldest allowed day") << u"titlePending"_s << true << u"Paz"_s << -7 << ok << u"PAZ"_s << false;
-    QTest::newRow("an ignored recording accepts a title")
-        << u"ignored"_s << true << u"Paz"_s << 0 << ok << u"PAZ"_s << false;
     QTest::newRow("a sent recording accepts a title and is sent again")
         << u"sent"_s << true << u"Paz"_s << 0 << ok << u"PAZ"_s << true;
 
+    // The refusals are the protocol's contract table, run against both engines.
     QTest::newRow("unknown id") << u"titlePending"_s << false << u"Paz"_s << 0
                                 << MaybeTitleError(TitleError::unknownRecording) << QString() << false;
-    QTest::newRow("unknown id comes before the title")
-        << u"titlePending"_s << false << u" "_s << 0 << MaybeTitleError(TitleError::unknownRecording) << QString()
-        << false;
-    QTest::newRow("empty") << u"titlePending"_s << true << u" \n "_s << 0 << MaybeTitleError(TitleError::empty)
-                           << QString() << false;
-    QTest::newRow("invalid character") << u"titlePending"_s << true << u"pa\u0007z"_s << 0
-                                       << MaybeTitleError(TitleError::invalidCharacters) << QString() << false;
-    QTest::newRow("too long") << u"titlePending"_s << true << repeated(u"a"_s, 241) << 0
-                              << MaybeTitleError(TitleError::tooLong) << QString() << false;
-    QTest::newRow("title comes before the day") << u"titlePending"_s << true << QString() << -9
-                                                << MaybeTitleError(TitleError::empty) << QString() << false;
-    QTest::newRow("eight days back") << u"titlePending"_s << true << u"Paz"_s << -8
-                                     << MaybeTitleError(TitleError::dayOutOfRange) << QString() << false;
-    QTest::newRow("nine days back") << u"titlePendingTranscriptionDone"_s << true << u"Paz"_s << -9
-                                    << MaybeTitleError(TitleError::dayOutOfRange) << QString() << false;
-    QTest::newRow("tomorrow") << u"titlePending"_s << true << u"Paz"_s << 1
-                              << MaybeTitleError(TitleError::dayOutOfRange) << QString() << false;
+    QTest::newRow("ignored recording") << u"ignored"_s << true << u"Paz"_s << 0
+                                       << MaybeTitleError(TitleError::unknownRecording) << QString() << false;
 }
 
 void CommandTest::submitTitle()
@@ -193,17 +177,8 @@ void CommandTest::editTitle_data()
                                << MaybeTitleError(TitleError::notEditable);
     QTest::newRow("day out of range") << u"needsAttentionDayOutOfRange"_s << true << 0 << u"Vaidade"_s << 0
                                       << MaybeTitleError(TitleError::notEditable);
-    QTest::newRow("awaiting its title") << u"titlePending"_s << true << 0 << u"Vaidade"_s << 0
-                                        << MaybeTitleError(TitleError::notEditable);
     QTest::newRow("sent") << u"sent"_s << true << 0 << u"Vaidade"_s << 0 << MaybeTitleError(TitleError::notEditable);
-    QTest::newRow("not editable comes before the title") << u"sending"_s << true << 0 << QString() << 0
-                                                         << MaybeTitleError(TitleError::notEditable);
-    QTest::newRow("unknown id") << u"needsAttentionRejected"_s << false << 0 << u"Vaidade"_s << 0
-                                << MaybeTitleError(TitleError::unknownRecording);
-    QTest::newRow("empty") << u"needsAttentionRejected"_s << true << 0 << u"  "_s << 0
-                           << MaybeTitleError(TitleError::empty);
-    QTest::newRow("eight days back") << u"needsAttentionRejected"_s << true << 0 << u"Vaidade"_s << -8
-                                     << MaybeTitleError(TitleError::dayOutOfRange);
+    // The other refusals are the protocol's contract table, run against both engines.
 }
 
 void CommandTest::editTitle()
