@@ -4,8 +4,8 @@ import Tavrine.Theme
 import Tavrine.Components
 
 // A recording's journey: one row per step with its state indicator; the step under way shows
-// its percentage and a progress bar. Each step is an object
-//   { title: string, state: TLOStepState.*, progress: number or null, busy: bool }.
+// its percentage and a progress bar. `steps` is a list of tloStep values (TLOStep): from C++ a
+// QVariantList of QVariant::fromValue(TLOStep), in QML TLOSteps.make(…).
 ColumnLayout {
     id: root
 
@@ -28,15 +28,15 @@ ColumnLayout {
             required property var modelData
             readonly property int stepState: modelData.state
             readonly property bool isCurrent: stepState === TLOStepState.Current
-            readonly property bool hasProgress: modelData.progress !== undefined && modelData.progress !== null
-            readonly property string percent: isCurrent ? TLOText.percentText(modelData.progress) : ""
+            readonly property bool hasProgress: modelData.hasProgress
+            readonly property string percent: isCurrent && hasProgress ? TLOText.percentText(modelData.progress) : ""
 
             objectName: "stepRow"
             Layout.fillWidth: true
             spacing: 12
 
             Accessible.role: Accessible.StaticText
-            Accessible.name: TLOText.stepAccessibilityLabel(modelData)
+            Accessible.name: modelData.accessibilityLabel
 
             Item {
                 objectName: "indicator"

@@ -9,11 +9,11 @@ Item {
     id: root
 
     readonly property var sampleSteps: [
-        { title: "Gravação encontrada", state: TLOStepState.Done, progress: null, busy: false },
-        { title: "Título confirmado", state: TLOStepState.Done, progress: null, busy: false },
-        { title: "Transcrevendo", state: TLOStepState.Current, progress: 0.45, busy: false },
-        { title: "Enviando", state: TLOStepState.Pending, progress: null, busy: false },
-        { title: "Recebido pelo servidor", state: TLOStepState.Pending, progress: null, busy: false }
+        TLOSteps.make("Gravação encontrada", TLOStepState.Done, null, false),
+        TLOSteps.make("Título confirmado", TLOStepState.Done, null, false),
+        TLOSteps.make("Transcrevendo", TLOStepState.Current, 0.45, false),
+        TLOSteps.make("Enviando", TLOStepState.Pending, null, false),
+        TLOSteps.make("Recebido pelo servidor", TLOStepState.Pending, null, false)
     ]
 
     function hexText(hex) {

@@ -1,6 +1,8 @@
+#include "Presentation/TLOStep.h"
 #include "Theme/FontRegistry.h"
 
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
@@ -16,7 +18,18 @@ class ComponentsSetup : public QObject {
 
 public slots:
     void applicationAvailable() { FontRegistry::registerBundledFonts(); }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // Steps as a view model hands them to the step list.
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("cppSteps"),
+            QVariantList{
+                QVariant::fromValue(TLOStep{QStringLiteral("Gravação encontrada"), TLOStepState::done, {}, false}),
+                QVariant::fromValue(TLOStep{QStringLiteral("Transcrevendo"), TLOStepState::current, 0.45, false}),
+                QVariant::fromValue(TLOStep{QStringLiteral("Enviando"), TLOStepState::failed, 0.3, true}),
+            });
+    }
 };
 
 } // namespace tavrine::test

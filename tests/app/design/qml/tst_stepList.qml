@@ -29,27 +29,27 @@ Item {
         function test_row_data() {
             return [
                 { tag: "current with a fraction",
-                  step: { title: "Transcrevendo", state: TLOStepState.Current, progress: 0.42, busy: false },
+                  step: TLOSteps.make("Transcrevendo", TLOStepState.Current, 0.42, false),
                   indicator: "currentIndicator", semibold: true, muted: false, percent: "42%", bar: "determinate",
                   label: "Transcrevendo, em andamento, 42%" },
                 { tag: "current and busy",
-                  step: { title: "Transcrevendo", state: TLOStepState.Current, progress: null, busy: true },
+                  step: TLOSteps.make("Transcrevendo", TLOStepState.Current, null, true),
                   indicator: "currentIndicator", semibold: true, muted: false, percent: "", bar: "indeterminate",
                   label: "Transcrevendo, em andamento" },
                 { tag: "current, neither",
-                  step: { title: "Enviando", state: TLOStepState.Current, progress: null, busy: false },
+                  step: TLOSteps.make("Enviando", TLOStepState.Current, null, false),
                   indicator: "currentIndicator", semibold: true, muted: false, percent: "", bar: "",
                   label: "Enviando, em andamento" },
                 { tag: "done with a fraction",
-                  step: { title: "Gravação encontrada", state: TLOStepState.Done, progress: 0.5, busy: false },
+                  step: TLOSteps.make("Gravação encontrada", TLOStepState.Done, 0.5, false),
                   indicator: "doneIndicator", semibold: false, muted: false, percent: "", bar: "",
                   label: "Gravação encontrada, concluído" },
                 { tag: "failed with a fraction",
-                  step: { title: "Transcrevendo", state: TLOStepState.Failed, progress: 0.3, busy: true },
+                  step: TLOSteps.make("Transcrevendo", TLOStepState.Failed, 0.3, true),
                   indicator: "failedIndicator", semibold: false, muted: false, percent: "", bar: "",
                   label: "Transcrevendo, precisa de atenção" },
                 { tag: "pending",
-                  step: { title: "Recebido pelo servidor", state: TLOStepState.Pending, progress: null, busy: false },
+                  step: TLOSteps.make("Recebido pelo servidor", TLOStepState.Pending, null, false),
                   indicator: "pendingIndicator", semibold: false, muted: true, percent: "", bar: "",
                   label: "Recebido pelo servidor, aguardando" },
             ]
@@ -92,9 +92,9 @@ Item {
 
         function test_rowsFollowTheListOrder() {
             const list = createTemporaryObject(listComponent, root, { steps: [
-                { title: "Gravação encontrada", state: TLOStepState.Done, progress: null, busy: false },
-                { title: "Transcrevendo", state: TLOStepState.Current, progress: 0.45, busy: false },
-                { title: "Enviando", state: TLOStepState.Pending, progress: null, busy: false },
+                TLOSteps.make("Gravação encontrada", TLOStepState.Done, null, false),
+                TLOSteps.make("Transcrevendo", TLOStepState.Current, 0.45, false),
+                TLOSteps.make("Enviando", TLOStepState.Pending, null, false),
             ] })
             compare(findChild(list, "stepRows").count, 3)
             let lastY = -1
@@ -110,10 +110,10 @@ Item {
 
         function test_percentageKeepsItsWidth() {
             const list = createTemporaryObject(listComponent, root, { steps: [
-                { title: "Transcrevendo", state: TLOStepState.Current, progress: 0.11, busy: false } ] })
+                TLOSteps.make("Transcrevendo", TLOStepState.Current, 0.11, false) ] })
             const percent = findChild(rowOf(list, 0), "stepPercent")
             const narrowDigits = percent.width
-            list.steps = [ { title: "Transcrevendo", state: TLOStepState.Current, progress: 0.88, busy: false } ]
+            list.steps = [ TLOSteps.make("Transcrevendo", TLOStepState.Current, 0.88, false) ]
             compare(findChild(rowOf(list, 0), "stepPercent").width, narrowDigits)
         }
 
@@ -123,6 +123,23 @@ Item {
             compare(list.implicitHeight, 0)
             compare(list.Accessible.role, Accessible.Grouping)
             compare(list.Accessible.name, "Etapas da gravação")
+        }
+
+        // View models hand the list a QVariantList of TLOStep values built in C++ (cppSteps,
+        // set by the test's setup); the rows read them as the values made in QML.
+        function test_stepsFromCpp() {
+            const list = createTemporaryObject(listComponent, root, { steps: cppSteps })
+            compare(findChild(list, "stepRows").count, 3)
+            const current = rowOf(list, 1)
+            compare(findChild(current, "stepTitle").text, "Transcrevendo")
+            verify(findChild(current, "currentIndicator").visible)
+            compare(findChild(current, "stepPercent").text, "45%")
+            compare(current.Accessible.name, "Transcrevendo, em andamento, 45%")
+            verify(findChild(rowOf(list, 0), "doneIndicator").visible)
+            const busy = rowOf(list, 2)
+            verify(findChild(busy, "failedIndicator").visible)
+            verify(!findChild(busy, "stepBar").visible)
+            compare(busy.Accessible.name, "Enviando, precisa de atenção")
         }
 
         function test_defaultGroupLabel() {
