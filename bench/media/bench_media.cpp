@@ -1,5 +1,9 @@
-// Audio extraction of a one-hour recording against reading the same file once: what the tools
-// cost on top of the unavoidable I/O. The recording (tiny picture, 48 kHz stereo AAC as a screen
+// Audio extraction of a one-hour recording against the same ffmpeg command run directly, with
+// the same arguments: the floor is the tool's own decoding and resampling, and the ratio is
+// what the extractor adds on top (the ffprobe track count it must run first, the process
+// plumbing, the WAV check). The goal is at most 1.05. A second ratio sets the extraction
+// against both of its commands run directly, one after the other: what the extractor's own code
+// costs. The recording (tiny picture, 48 kHz stereo AAC as a screen
 // recorder writes it) is made by ffmpeg on the first run and kept beside this program.
 
 #include "Media/AudioExtractor.h"
@@ -14,13 +18,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char **environ;
 
 using namespace tavrine;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 QString makeRecording()
 {
@@ -52,18 +61,53 @@ QString makeRecording()
     return path;
 }
 
-double readOnceMs(const QString &path, qint64 &bytes)
+// The extractor's ffmpeg arguments for `input` and `output`, exactly as it passes them.
+QStringList ffmpegArguments(const QString &input, const QString &output)
 {
+    return {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+            QStringLiteral("-i"), input, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-vn"),
+            QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("16000"),
+            QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-bitexact"), QStringLiteral("-f"),
+            QStringLiteral("wav"), output};
+}
+
+// The extractor's ffprobe arguments for counting the audio tracks of `input`.
+QStringList ffprobeArguments(const QString &input)
+{
+    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a"),
+            QStringLiteral("-show_entries"), QStringLiteral("stream=index"), QStringLiteral("-of"),
+            QStringLiteral("csv=p=0"), input};
+}
+
+// Runs `program` with `arguments` as a bare child process (output to /dev/null, nothing read
+// or parsed) and waits for it; the time in ms, or -1 when it failed.
+double runDirectlyMs(const char *program, const QStringList &arguments)
+{
+    std::vector<QByteArray> storage;
+    storage.push_back(QByteArray(program));
+    for (const QString &argument : arguments)
+        storage.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     QElapsedTimer timer;
     timer.start();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    bytes = 0;
-    for (qint64 n; (n = file.read(buffer.data(), buffer.size())) > 0;)
-        bytes += n;
-    return double(timer.nsecsElapsed()) / 1e6;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
 double median(std::vector<double> values)
@@ -81,30 +125,42 @@ int main(int argc, char **argv)
     if (recording.isEmpty())
         return 1;
 
-    // Both measurements read from the page cache: one read first warms it.
-    qint64 bytes = 0;
-    readOnceMs(recording, bytes);
-    std::vector<double> reads, extractions;
-    const AudioExtractor extractor(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE));
+    // Both read the recording from the page cache: one direct run first warms it (and the
+    // tools' own files). The two are interleaved so that any drift of the machine hits both.
     QTemporaryDir output;
+    const QString direct = QDir(output.path()).filePath(QStringLiteral("direct.wav"));
+    const QString input = QFileInfo(recording).absoluteFilePath();
+    if (runDirectlyMs(TAVRINE_FFPROBE, ffprobeArguments(input)) < 0
+        || runDirectlyMs(TAVRINE_FFMPEG, ffmpegArguments(input, direct)) < 0) {
+        std::fprintf(stderr, "ffmpeg failed\n");
+        return 1;
+    }
+    std::vector<double> probes, directs, extractions;
+    const AudioExtractor extractor(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE));
     double seconds = 0;
     for (int run = 0; run < kRuns; ++run) {
-        reads.push_back(readOnceMs(recording, bytes));
+        probes.push_back(runDirectlyMs(TAVRINE_FFPROBE, ffprobeArguments(input)));
+        directs.push_back(runDirectlyMs(TAVRINE_FFMPEG, ffmpegArguments(input, direct)));
         QElapsedTimer timer;
         timer.start();
         const auto audio = extractor.extract(recording, output.path(), {});
         extractions.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!audio.ok()) {
-            std::fprintf(stderr, "extraction failed (%d)\n", int(audio.error()));
+        if (!audio.ok() || directs.back() < 0 || probes.back() < 0) {
+            std::fprintf(stderr, "extraction failed\n");
             return 1;
         }
         seconds = audio.value().seconds;
         QFile::remove(audio.value().path);
     }
     const double extractMs = median(extractions);
-    const double readMs = median(reads);
-    std::printf("# %lld bytes, %.0f s of audio, medians of %d runs in ms: extraction %.1f, read %.1f\n",
-                static_cast<long long>(bytes), seconds, kRuns, extractMs, readMs);
-    std::printf("audio extraction 1 h / read once: %.1f\n", extractMs / std::max(readMs, 1e-6));
+    const double directMs = median(directs);
+    const double probeMs = median(probes);
+    std::printf("# %lld bytes, %.0f s of audio, medians of %d runs in ms: extraction %.1f, ffmpeg alone %.1f, "
+                "ffprobe alone %.1f\n",
+                static_cast<long long>(QFileInfo(recording).size()), seconds, kRuns, extractMs, directMs, probeMs);
+    std::printf("audio extraction 1 h / the same ffmpeg command (goal 1.05): %.3f\n",
+                extractMs / std::max(directMs, 1e-6));
+    std::printf("audio extraction 1 h / the same ffprobe and ffmpeg commands: %.3f\n",
+                extractMs / std::max(directMs + probeMs, 1e-6));
     return 0;
 }
