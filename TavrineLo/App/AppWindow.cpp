@@ -63,6 +63,7 @@ void AppWindow::build()
         return;
     }
     QQuickItem *root = rootObject();
+    qCDebug(lcShell, "window %s shows %s", qPrintable(m_identifier), qPrintable(root->objectName()));
 
     if (m_sizing == Sizing::followsContent) {
         connect(root, &QQuickItem::widthChanged, this, &AppWindow::fitToContent);
