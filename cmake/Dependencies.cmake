@@ -9,6 +9,11 @@ endif()
 
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+# OpenSSL's libcrypto (the model store's SHA-256); Qt's network module needs OpenSSL anyway.
+pkg_check_modules(LIBCRYPTO QUIET IMPORTED_TARGET libcrypto)
+if(NOT LIBCRYPTO_FOUND)
+    message(FATAL_ERROR "OpenSSL's libcrypto was not found: install the package libssl-dev (qt6-base-dev, which scripts/setup installs, depends on it).")
+endif()
 
 set(TAVRINE_WHISPER_MIN_VERSION 1.8.1)
 find_package(whisper CONFIG QUIET)

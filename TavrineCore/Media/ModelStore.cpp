@@ -3,13 +3,14 @@
 #include "Media/ModelDownload.h"
 #include "Store/AtomicFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <cstdio>
+#include <memory>
+#include <openssl/evp.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,8 +27,15 @@ std::optional<qint64> sizeOf(const QString &path)
     return info.exists() ? std::optional(info.size()) : std::nullopt;
 }
 
+// OpenSSL's digest context, freed on every path.
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
+
 // The digest of the file, or the reason there is none. A stopped token ends the reading
-// between two chunks.
+// between two chunks. The hash is OpenSSL's, which uses the processor's SHA instructions
+// where it has them: a model of half a gigabyte is checked in well under a second.
 Result<QString, QString> hashFile(const QString &path, const CancelToken &cancel)
 {
     QFile file(path);
@@ -35,7 +43,9 @@ Result<QString, QString> hashFile(const QString &path, const CancelToken &cancel
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const DigestContext context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return failure(QStringLiteral("%1: SHA-256 is not available").arg(path));
     QByteArray chunk(hashChunkBytes, Qt::Uninitialized);
     for (;;) {
         if (cancel.stop_requested())
@@ -45,9 +55,14 @@ Result<QString, QString> hashFile(const QString &path, const CancelToken &cancel
             return failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(chunk.constData(), n));
+        if (EVP_DigestUpdate(context.get(), chunk.constData(), std::size_t(n)) != 1)
+            return failure(QStringLiteral("%1: SHA-256 failed").arg(path));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return failure(QStringLiteral("%1: SHA-256 failed").arg(path));
+    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
 // Asks the kernel to put the file's data on disk, so that the marker written after it can

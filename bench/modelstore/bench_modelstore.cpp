@@ -1,6 +1,7 @@
 // The model store's two costs that grow with the model's size:
-//  - verification: SHA-256 of a large file against reading the same file once (both from the
-//    page cache, so the figure is the hash's own cost);
+//  - verification: the store's SHA-256 of a 256 MiB file against OpenSSL's own command,
+//    `openssl dgst -sha256`, on the same file (both from the page cache): the floor is the
+//    hash itself, and the goal is at most 1.3;
 //  - memory: the peak resident memory a whole download adds (HTTPS from a local server,
 //    streamed to disk, then verified and moved into place), against the file's size. The file
 //    is at least ten times the process's resident memory before the download, so a download
@@ -15,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -28,7 +30,7 @@ using namespace tavrine::test;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr qint64 kMiB = 1024 * 1024;
 
 // Kibibytes of resident memory: "VmRSS" now, or "VmHWM", the peak since the last reset.
@@ -71,17 +73,31 @@ QString writeLargeFile(const QString &path, qint64 bytes)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-double readOnceMs(const QString &path)
+void readOnce(const QString &path)
 {
-    QElapsedTimer timer;
-    timer.start();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return -1;
+        return;
     QByteArray buffer(8 * kMiB, Qt::Uninitialized);
     while (file.read(buffer.data(), buffer.size()) > 0) {
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// `openssl dgst -sha256 <path>` from start to exit; its digest goes to `digest`. -1 when it
+// failed.
+double opensslCommandMs(const QString &path, QString &digest)
+{
+    QProcess openssl;
+    openssl.setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"), path});
+    if (!openssl.waitForFinished(-1) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return -1;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    // "SHA2-256(<path>)= <hex>"
+    digest = QString::fromLatin1(openssl.readAllStandardOutput()).section(u'=', -1).trimmed();
+    return ms;
 }
 
 double median(std::vector<double> values)
@@ -114,18 +130,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Hashing against reading once.
-    readOnceMs(served); // into the page cache
+    // The store's hash against the command, interleaved, the file in the page cache.
+    readOnce(served);
     std::vector<double> hashMs;
-    std::vector<double> readMs;
+    std::vector<double> commandMs;
     for (int run = 0; run < kRuns; ++run) {
-        readMs.push_back(readOnceMs(served));
+        QString commandDigest;
+        commandMs.push_back(opensslCommandMs(served, commandDigest));
         QElapsedTimer timer;
         timer.start();
         const Result<QString, QString> hashed = ModelStore::sha256(served);
         hashMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!hashed || hashed.value() != digest) {
-            std::fprintf(stderr, "the digest is wrong\n");
+        if (!hashed || hashed.value() != digest || commandDigest != digest || commandMs.back() < 0) {
+            std::fprintf(stderr, "the digest is wrong (or openssl failed)\n");
             return 1;
         }
     }
@@ -153,12 +170,13 @@ int main(int argc, char **argv)
     }
 
     const double growthBytes = double(std::max<qint64>(peakKiB - beforeKiB, 0)) * 1024.0;
-    std::printf("# %lld MiB file; medians of %d runs in ms: SHA-256 %.1f, read %.1f\n",
-                static_cast<long long>(fileBytes / kMiB), kRuns, median(hashMs), median(readMs));
+    std::printf("# %lld MiB file; medians of %d runs in ms: store's SHA-256 %.1f, openssl dgst -sha256 %.1f\n",
+                static_cast<long long>(fileBytes / kMiB), kRuns, median(hashMs), median(commandMs));
     std::printf("# download %.0f ms, %d reports; resident memory before %lld MiB (at start %lld MiB), peak %lld MiB\n",
                 downloadMs, reports, static_cast<long long>(beforeKiB / 1024),
                 static_cast<long long>(baselineKiB / 1024), static_cast<long long>(peakKiB / 1024));
-    std::printf("model SHA-256 / read once: %.2f\n", median(hashMs) / std::max(median(readMs), 1e-6));
+    std::printf("model SHA-256 / openssl dgst -sha256 (goal 1.3): %.2f\n",
+                median(hashMs) / std::max(median(commandMs), 1e-6));
     std::printf("model download peak memory growth / file size: %.4f\n", growthBytes / double(fileBytes));
     return 0;
 }
