@@ -5,9 +5,19 @@ import Tavrine.Theme
 // A modal sheet over its window's content, which it dims and keeps from the pointer and the
 // keys while open (the window's default and cancel buttons included). Closed by Escape, by
 // close() (its content's close button) and by nothing else: a click beside it does nothing.
-// Give it its size (width, height); the content fills it inside `padding`.
+// Give it its size (width, height); the content fills it inside `padding`. When it closes, the
+// keyboard focus goes back to the item that had it when the sheet opened.
 T.Popup {
     id: sheet
+
+    property Item _focusBefore: null
+
+    onAboutToShow: _focusBefore = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (_focusBefore && _focusBefore.visible && _focusBefore.enabled)
+            _focusBefore.forceActiveFocus()
+        _focusBefore = null
+    }
 
     parent: T.Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -65,6 +66,7 @@ private slots:
     void everyNameInUseHasAShape();
     void trayIconIsDrawnAtEverySize();
     void trayIconKeepsATransparentGroundAndADarkHalo();
+    void trayIconsOnLightAndDarkPanels();
     void qmlDrawsEveryName();
     void unknownNameDrawsNothing();
 };
@@ -113,6 +115,53 @@ void TestIcons::trayIconKeepsATransparentGroundAndADarkHalo()
         }
     }
     QVERIFY2(dark > 40, qPrintable(QString::number(dark)));
+}
+
+// The menu-bar states as a tray shows them, on a light and on a dark panel, at the usual tray
+// size and at twice that (tray-icons.png, for people to look at); on both panels the symbol's
+// pixels differ clearly from the panel's.
+void TestIcons::trayIconsOnLightAndDarkPanels()
+{
+    const QColor accent(0xFF, 0xCC, 0x00);
+    const QColor danger(0xC5, 0x1B, 0x31);
+    const QList<std::pair<QString, QColor>> states{{QStringLiteral("mic"), accent},
+                                                   {QStringLiteral("waveform"), accent},
+                                                   {QStringLiteral("exclamationmark.circle.fill"), danger}};
+    const QList<QColor> panels{QColor(0xF2, 0xF2, 0xF2), QColor(0x24, 0x24, 0x24)};
+    QImage picture(3 * 2 * 56, 2 * 56, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    for (int row = 0; row < panels.size(); ++row) {
+        painter.fillRect(0, row * 56, picture.width(), 56, panels.at(row));
+        for (int column = 0; column < states.size(); ++column) {
+            const QIcon icon = TLOIconShapes::trayIcon(states.at(column).first, states.at(column).second);
+            for (const int side : {22, 44}) {
+                const QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+                const int x = column * 112 + (side == 22 ? 8 : 50);
+                const int y = row * 56 + (56 - side) / 2;
+                painter.drawImage(x, y, image);
+                // Contrast: enough of the symbol stands apart from the panel.
+                int distinct = 0;
+                for (int py = 0; py < side; ++py) {
+                    for (int px = 0; px < side; ++px) {
+                        const QColor pixel = image.pixelColor(px, py);
+                        if (pixel.alpha() < 200)
+                            continue;
+                        const QColor panel = panels.at(row);
+                        if (std::abs(pixel.lightness() - panel.lightness()) > 60
+                            || std::abs(pixel.hslHue() - panel.hslHue()) > 20)
+                            ++distinct;
+                    }
+                }
+                QVERIFY2(distinct > side * side / 12,
+                         qPrintable(QStringLiteral("%1 at %2 on panel %3: %4")
+                                        .arg(states.at(column).first).arg(side).arg(row).arg(distinct)));
+            }
+        }
+    }
+    painter.end();
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tray-icons.png"));
+    QVERIFY(picture.save(path));
+    qInfo("tray icons picture: %s", qPrintable(path));
 }
 
 void TestIcons::qmlDrawsEveryName()

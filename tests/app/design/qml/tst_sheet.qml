@@ -20,6 +20,13 @@ Item {
         onClicked: ++root.windowConfirms
     }
 
+    TLOTextField {
+        id: field
+        x: 200
+        y: 10
+        width: 200
+    }
+
     Component {
         id: sheetComponent
         TLOSheet {
@@ -83,6 +90,15 @@ Item {
             text.forceActiveFocus()
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "visible", false)
+        }
+
+        function test_focusReturnsWhereItWas() {
+            field.forceActiveFocus()
+            const sheet = openSheet()
+            verify(!field.activeFocus, "the sheet has the keys")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            verify(field.activeFocus)
         }
 
         function test_closeButtonCloses() {
