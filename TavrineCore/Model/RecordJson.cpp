@@ -379,12 +379,92 @@ JsonRead<Recording> JsonForm<Recording>::read(const QJsonValue &value, const Jso
 
 // The history file
 
+namespace {
+
+// One recording as JsonForm<Recording>::write and encode() would write it, at nesting level 1,
+// without building its object: the members in sorted key order, the flat ones written here,
+// the enumerations through their own forms.
+std::optional<JsonWriteError> writeRecording(Writer &out, const Recording &r, const JsonPath &path)
+{
+    constexpr int level = 2;
+    const auto separator = [&out] { out.raw(",\n"); };
+    const auto text = [&out](QByteArrayView latin1) {
+        out.raw("\"");
+        out.raw(latin1);
+        out.raw("\"");
+    };
+    const auto dateTime = [&](QStringView key, const QDateTime &value) -> std::optional<JsonWriteError> {
+        (void)out.key(key, level);
+        const auto written = dateTimeText(value);
+        if (!written)
+            return Writer::error(path.key(key), "A value that cannot be stored.");
+        text(QByteArrayView(written->data(), qsizetype(written->size())));
+        return std::nullopt;
+    };
+    const auto uuid = [&](QStringView key, const QUuid &value) {
+        (void)out.key(key, level);
+        const std::array<char, 36> written = uuidText(value);
+        text(QByteArrayView(written.data(), qsizetype(written.size())));
+    };
+    const auto form = [&](QStringView key, const QJsonValue &value) {
+        (void)out.key(key, level);
+        return out.value(value, level, path.key(key));
+    };
+
+    out.raw("{\n");
+    if (r.audioSeconds) {
+        if (auto error = form(u"audioSeconds", writeDouble(*r.audioSeconds)))
+            return error;
+        separator();
+    }
+    if (auto error = form(u"day", toJson(r.day)))
+        return error;
+    separator();
+    if (auto error = dateTime(u"detectedAt", r.detectedAt))
+        return error;
+    separator();
+    if (auto error = form(u"fileURL", writeFileUrl(r.fileURL)))
+        return error;
+    separator();
+    uuid(u"id", r.id);
+    separator();
+    if (auto error = dateTime(u"recordedAt", r.recordedAt))
+        return error;
+    separator();
+    if (auto error = form(u"submission", toJson(r.submission)))
+        return error;
+    separator();
+    uuid(u"submissionID", r.submissionID);
+    separator();
+    if (auto error = form(u"title", toJson(r.title)))
+        return error;
+    separator();
+    if (auto error = form(u"transcription", toJson(r.transcription)))
+        return error;
+    out.raw("\n");
+    out.indent(level - 1);
+    out.raw("}");
+    return std::nullopt;
+}
+
+} // namespace
+
 Result<QByteArray, JsonWriteError> encodeRecordings(const QList<Recording> &recordings)
 {
-    QJsonArray array;
-    for (const Recording &recording : recordings)
-        array.append(toJson(recording));
-    return encode(array);
+    // A history is saved at every change, so it is written straight from the records: the
+    // same bytes as encode(toJson(...)) of the whole list, without the document in between.
+    // A stored recording takes about 700 bytes.
+    Writer out(1024 + recordings.size() * 800);
+    const JsonPath root;
+    out.raw("[\n");
+    for (qsizetype i = 0; i < recordings.size(); ++i) {
+        out.indent(1);
+        if (auto error = writeRecording(out, recordings[i], root.index(i)))
+            return failure(*error);
+        out.raw(i + 1 < recordings.size() ? ",\n" : "\n");
+    }
+    out.raw("]\n");
+    return out.take();
 }
 
 JsonRead<QList<Recording>> decodeRecordings(const QByteArray &bytes)

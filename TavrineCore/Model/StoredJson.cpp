@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QCborValue>
+#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -69,45 +71,6 @@ bool isUnicodeText(QStringView text)
     return true;
 }
 
-std::optional<JsonWriteError> findUnwritable(const QJsonValue &value, const JsonPath &path)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return JsonWriteError{path.toString(), QStringLiteral("A value that cannot be stored.")};
-    case QJsonValue::Double:
-        if (!std::isfinite(value.toDouble()))
-            return JsonWriteError{path.toString(), QStringLiteral("A number that is not finite.")};
-        return std::nullopt;
-    case QJsonValue::Array: {
-        const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (auto error = findUnwritable(array.at(i), path.index(i)))
-                return error;
-        }
-        return std::nullopt;
-    }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QString key = it.key();
-            if (auto error = findUnwritable(it.value(), path.key(key)))
-                return error;
-        }
-        return std::nullopt;
-    }
-    case QJsonValue::String:
-        // The reader refuses such a string, so the writer does too: a saved file must always
-        // read back.
-        if (!isUnicodeText(value.toString()))
-            return JsonWriteError{path.toString(), QStringLiteral("A string with an unpaired surrogate.")};
-        return std::nullopt;
-    case QJsonValue::Bool:
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 bool isAsciiDigits(QStringView text)
 {
     for (QChar c : text) {
@@ -132,19 +95,141 @@ bool isHexDigit(QChar c)
 
 } // namespace
 
-Result<QByteArray, JsonWriteError> encode(const QJsonValue &document)
+Result<QByteArray, JsonWriteError> encode(const QJsonValue &document, qsizetype expectedBytes)
 {
     if (!document.isObject() && !document.isArray())
         return failure(JsonWriteError{QString(), QStringLiteral("A document is an object or an array.")});
-    if (auto error = findUnwritable(document, JsonPath()))
+    Writer writer(expectedBytes);
+    if (auto error = writer.value(document, 0, JsonPath()))
         return failure(*error);
-    const QJsonDocument doc = document.isObject() ? QJsonDocument(document.toObject())
-                                                  : QJsonDocument(document.toArray());
-    // QJsonObject keeps its members sorted by key. Outside strings JSON has no "/", so
-    // escaping every slash in the output escapes exactly the slashes inside strings.
-    QByteArray bytes = doc.toJson(QJsonDocument::Indented);
-    bytes.replace('/', QByteArrayView("\\/"));
-    return bytes;
+    writer.raw("\n");
+    return writer.take();
+}
+
+JsonWriteError Writer::error(const JsonPath &path, const char *description)
+{
+    return JsonWriteError{path.toString(), QString::fromLatin1(description)};
+}
+
+std::optional<JsonWriteError> Writer::value(const QJsonValue &value, int level, const JsonPath &path)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return error(path, "A value that cannot be stored.");
+    case QJsonValue::Bool:
+        m_out += value.toBool() ? "true" : "false";
+        return std::nullopt;
+    case QJsonValue::Double: {
+        // A whole number held as an integer is written as one, any other as the shortest text
+        // that reads back the same: Qt's own rule.
+        const QCborValue number = QCborValue::fromJsonValue(value);
+        if (number.isInteger()) {
+            m_out += QByteArray::number(number.toInteger());
+            return std::nullopt;
+        }
+        const double d = number.toDouble();
+        if (!std::isfinite(d))
+            return error(path, "A number that is not finite.");
+        m_out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return std::nullopt;
+    }
+    case QJsonValue::String:
+        // The reader refuses such a string, so the writer does too: a saved file must always
+        // read back.
+        if (!string(value.toString()))
+            return error(path, "A string with an unpaired surrogate.");
+        return std::nullopt;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        m_out += "[\n";
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            indent(level + 1);
+            if (auto failed = this->value(array.at(i), level + 1, path.index(i)))
+                return failed;
+            m_out += i + 1 < array.size() ? ",\n" : "\n";
+        }
+        indent(level);
+        m_out += ']';
+        return std::nullopt;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        m_out += "{\n";
+        for (auto it = object.begin(); it != object.end();) {
+            const QString key = it.key();
+            if (!this->key(key, level + 1))
+                return error(path, "A member name with an unpaired surrogate.");
+            if (auto failed = this->value(it.value(), level + 1, path.key(key)))
+                return failed;
+            ++it;
+            m_out += it != object.end() ? ",\n" : "\n";
+        }
+        indent(level);
+        m_out += '}';
+        return std::nullopt;
+    }
+    }
+    return error(path, "A value that cannot be stored.");
+}
+
+bool Writer::key(QStringView name, int level)
+{
+    indent(level);
+    if (!string(name))
+        return false;
+    m_out += ": ";
+    return true;
+}
+
+bool Writer::string(QStringView text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    m_out += '"';
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    while (unit != end) {
+        const char16_t u = *unit++;
+        if (u < 0x80) {
+            switch (u) {
+            case u'"': m_out += "\\\""; break;
+            case u'\\': m_out += "\\\\"; break;
+            case u'/': m_out += "\\/"; break;
+            case u'\b': m_out += "\\b"; break;
+            case u'\f': m_out += "\\f"; break;
+            case u'\n': m_out += "\\n"; break;
+            case u'\r': m_out += "\\r"; break;
+            case u'\t': m_out += "\\t"; break;
+            default:
+                if (u < 0x20) {
+                    const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xf]};
+                    m_out.append(escaped, sizeof escaped);
+                } else {
+                    m_out += char(u);
+                }
+            }
+        } else if (u < 0x800) {
+            const char bytes[] = {char(0xc0 | (u >> 6)), char(0x80 | (u & 0x3f))};
+            m_out.append(bytes, sizeof bytes);
+        } else if (!QChar::isSurrogate(u)) {
+            const char bytes[] = {char(0xe0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3f)), char(0x80 | (u & 0x3f))};
+            m_out.append(bytes, sizeof bytes);
+        } else if (QChar::isHighSurrogate(u) && unit != end && QChar::isLowSurrogate(*unit)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *unit++);
+            const char bytes[] = {char(0xf0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3f)),
+                                  char(0x80 | ((c >> 6) & 0x3f)), char(0x80 | (c & 0x3f))};
+            m_out.append(bytes, sizeof bytes);
+        } else {
+            return false;
+        }
+    }
+    m_out += '"';
+    return true;
+}
+
+void Writer::indent(int level)
+{
+    m_out.append(qsizetype(4) * level, ' ');
 }
 
 JsonRead<QJsonValue> parse(const QByteArray &bytes)
@@ -242,17 +327,42 @@ QJsonValue writeDouble(double value)
     return QJsonValue(value);
 }
 
-QJsonValue writeDateTime(const QDateTime &value)
+std::optional<std::array<char, 20>> dateTimeText(const QDateTime &value)
 {
     if (!value.isValid())
-        return QJsonValue::Null;
-    const QDateTime utc = value.toUTC();
-    const QDate date = utc.date();
+        return std::nullopt;
+    const QDateTime utc = value.timeSpec() == Qt::UTC ? value : value.toUTC();
+    int year = 0, month = 0, day = 0;
+    utc.date().getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return std::nullopt;
     const QTime time = utc.time();
-    if (date.year() < 1 || date.year() > 9999)
+    std::array<char, 20> text{};
+    const auto put = [&text](std::size_t at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + std::size_t(i)] = char('0' + number % 10);
+    };
+    put(0, year, 4);
+    text[4] = '-';
+    put(5, month, 2);
+    text[7] = '-';
+    put(8, day, 2);
+    text[10] = 'T';
+    put(11, time.hour(), 2);
+    text[13] = ':';
+    put(14, time.minute(), 2);
+    text[16] = ':';
+    put(17, time.second(), 2);
+    text[19] = 'Z';
+    return text;
+}
+
+QJsonValue writeDateTime(const QDateTime &value)
+{
+    const auto text = dateTimeText(value);
+    if (!text)
         return QJsonValue::Null;
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(),
-                             time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text->data(), qsizetype(text->size()));
 }
 
 JsonRead<QDateTime> readDateTime(const QJsonValue &value, const JsonPath &path)
@@ -299,9 +409,26 @@ JsonRead<QDateTime> readDateTime(const QJsonValue &value, const JsonPath &path)
     return instant;
 }
 
+std::array<char, 36> uuidText(const QUuid &value)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = value.toRfc4122();
+    std::array<char, 36> text{};
+    std::size_t at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text[at++] = '-';
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[at++] = hex[byte >> 4];
+        text[at++] = hex[byte & 0xf];
+    }
+    return text;
+}
+
 QJsonValue writeUuid(const QUuid &value)
 {
-    return value.toString(QUuid::WithoutBraces).toUpper();
+    const std::array<char, 36> text = uuidText(value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 JsonRead<QUuid> readUuid(const QJsonValue &value, const JsonPath &path)

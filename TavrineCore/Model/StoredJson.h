@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <array>
 #include <optional>
 
 namespace tavrine {
@@ -76,7 +77,36 @@ namespace storedjson {
 // The document's bytes. Refuses a document that is neither an object nor an array, or that
 // holds a null or a number that is not finite anywhere (the forms below write null for a
 // value they cannot write, so such a value stops the whole write).
-[[nodiscard]] Result<QByteArray, JsonWriteError> encode(const QJsonValue &document);
+// `expectedBytes` is a hint for the buffer.
+[[nodiscard]] Result<QByteArray, JsonWriteError> encode(const QJsonValue &document, qsizetype expectedBytes = 4096);
+
+// The stored form's text, written piece by piece: exactly what QJsonDocument::toJson(Indented)
+// writes (four spaces a level, an object's members in QJsonObject's order, sorted by key,
+// numbers as Qt writes them), with a backslash before every "/" inside a string. encode() uses
+// it for a whole document; a writer of many records can write their outer parts itself and
+// leave the rest to value(), without building a document first. It refuses on the way what
+// the reader refuses: null, a number that is not finite, a string with an unpaired surrogate.
+class Writer {
+public:
+    explicit Writer(qsizetype expectedBytes) { m_out.reserve(expectedBytes); }
+
+    // A value at nesting `level` (0 for the document), its first line already indented.
+    [[nodiscard]] std::optional<JsonWriteError> value(const QJsonValue &value, int level, const JsonPath &path);
+    // An indented member name and ": ".
+    [[nodiscard]] bool key(QStringView name, int level);
+    // A string value; false (part of it written) at an unpaired surrogate.
+    [[nodiscard]] bool string(QStringView text);
+    // Text of the form itself, such as ",\n" or "[\n".
+    void raw(const char *text) { m_out += text; }
+    void raw(QByteArrayView text) { m_out += text; }
+    void indent(int level);
+    [[nodiscard]] QByteArray take() { return std::move(m_out); }
+
+    [[nodiscard]] static JsonWriteError error(const JsonPath &path, const char *description);
+
+private:
+    QByteArray m_out;
+};
 
 // The document (an object or an array) in the bytes.
 [[nodiscard]] JsonRead<QJsonValue> parse(const QByteArray &bytes);
@@ -103,11 +133,15 @@ namespace storedjson {
 // missing seconds are refused, and so is an instant outside the years 1 to 9999 in UTC. An
 // invalid date-time, or one outside those years, writes null.
 [[nodiscard]] QJsonValue writeDateTime(const QDateTime &value);
+// The same text as Latin-1 bytes: absent where writeDateTime() writes null.
+[[nodiscard]] std::optional<std::array<char, 20>> dateTimeText(const QDateTime &value);
 [[nodiscard]] JsonRead<QDateTime> readDateTime(const QJsonValue &value, const JsonPath &path);
 
 // The 36-character 8-4-4-4-12 text; written in upper case, read in either case, nothing else
 // (no braces, no blanks) accepted.
 [[nodiscard]] QJsonValue writeUuid(const QUuid &value);
+// The same text as Latin-1 bytes.
+[[nodiscard]] std::array<char, 36> uuidText(const QUuid &value);
 [[nodiscard]] JsonRead<QUuid> readUuid(const QJsonValue &value, const JsonPath &path);
 
 // A local absolute file location: "file:///" and a percent-encoded absolute path, without

@@ -1,7 +1,8 @@
-// Loading and saving a history of 10,000 recordings, each against handling the same bytes
-// without the store: the load against reading the file, the save against writing the same
-// document with the same atomic write. The figures are ratios of medians, so they hold on a
-// noisy machine; the store's share is parsing, validating, sorting, pruning and encoding.
+// Loading and saving a history of 10,000 recordings against the floor of each: the load against
+// reading the same file and parsing its bytes with QJsonDocument, the save against writing the
+// same document with QJsonDocument and the same atomic write. The goal is at most 2. The
+// figures are ratios of medians, so they hold on a noisy machine; the store's share on top is
+// validating, building the records, sorting, pruning and its stored form.
 
 #include "Model/RecordJson.h"
 #include "Store/AtomicFile.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -101,17 +104,18 @@ int main(int argc, char **argv)
     std::printf("# %d recordings, %lld bytes\n", kRecordings, static_cast<long long>(bytes.size()));
 
     qsizetype sink = 0;
-    const double rawRead = medianMs([&] {
+    const double rawLoad = medianMs([&] {
         QFile f(file);
         if (f.open(QIODevice::ReadOnly))
-            sink += f.readAll().size();
+            sink += QJsonDocument::fromJson(f.readAll()).array().size();
     });
     const double load = medianMs([&] { sink += store.loadRecordings().size(); });
-    report("history load 10000 / raw read", load, rawRead);
+    report("history load 10000 / read and QJsonDocument parse (goal 2)", load, rawLoad);
 
-    const double rawWrite = medianMs([&] { sink += writeFileAtomically(file, bytes).ok(); });
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const double rawSave = medianMs([&] { sink += writeFileAtomically(file, document.toJson()).ok(); });
     const double save = medianMs([&] { sink += store.saveRecordings(history).ok(); });
-    report("history save 10000 / raw atomic write", save, rawWrite);
+    report("history save 10000 / QJsonDocument write and atomic write (goal 2)", save, rawSave);
 
     return sink > 0 ? 0 : 1;
 }

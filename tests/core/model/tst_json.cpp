@@ -81,6 +81,7 @@ private slots:
     void roundTrip();
     void workedExample();
     void storedBytes();
+    void storedFormIsQtsDocumentForm();
     void readingRules_data();
     void readingRules();
     void dateTimeForms_data();
@@ -252,6 +253,66 @@ void JsonTest::storedBytes()
     QCOMPARE(top, sorted);
     QCOMPARE(keysByIndent.value(24), (QStringList{"_0"}));
     QCOMPARE(keysByIndent.value(28), (QStringList{"error", "serverMessage", "status"}));
+}
+
+// The stored form is written by hand for speed; it must stay byte for byte what Qt's own
+// document writer gives, slashes escaped, so that files written before and after read and
+// compare the same.
+void JsonTest::storedFormIsQtsDocumentForm()
+{
+    const auto reference = [](const QJsonValue &document) {
+        QByteArray bytes = document.isArray() ? QJsonDocument(document.toArray()).toJson(QJsonDocument::Indented)
+                                              : QJsonDocument(document.toObject()).toJson(QJsonDocument::Indented);
+        return bytes.replace('/', "\\/");
+    };
+    const auto with = [](auto change) {
+        Recording r = example();
+        change(r);
+        return r;
+    };
+
+    QList<Recording> history;
+    const double lengths[] = {0.0, -0.0, 1834.0, 3600.0, 1e6, 1e21, 1.0 / 3.0, 61.123456789012345, 9007199254740993.0,
+                              4.9e-324, 12345678.9};
+    for (double seconds : lengths)
+        history << with([=](Recording &r) { r.audioSeconds = seconds; });
+    history << with([](Recording &r) { r.audioSeconds.reset(); });
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("A/B \"C\" \\/ D\\ ÇÃO \u2705 \U0001F64F"),
+        QStringLiteral("tab\tnew\nline\rcr\bback\fform\u0001\u001f\u007f end"),
+        QStringLiteral("\u2028\u2029\uFFFE\uFFFF\uFDD0 \U0010FFFF </script>"),
+    };
+    for (const QString &text : texts) {
+        history << with([&](Recording &r) {
+            r.title = TitleState::Provided{text};
+            r.submission = SubmissionState::NeedsAttention{
+                AttentionReason::Rejected{ServerRejection{-2147483647 - 1, text, text}}};
+        });
+    }
+    history << with([](Recording &r) {
+        r.title = TitleState::Ignored{};
+        r.transcription = TranscriptionState::Transcribing{0.4200000000000001};
+        r.submission = SubmissionState::Sent{SubmissionResult::duplicateSubmission};
+        r.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/a b/ção #1?.mp4"));
+        r.detectedAt = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+        r.recordedAt = QDateTime(QDate(9999, 12, 31), QTime(20, 59, 59), Qt::OffsetFromUTC, -3 * 3600);
+    });
+    for (TranscriptionFailure f : allCases<TranscriptionFailure>())
+        history << with([f](Recording &r) { r.transcription = TranscriptionState::Failed{f}; });
+    history << with([](Recording &r) { r.submission = SubmissionState::NeedsAttention{AttentionReason::TooLarge{}}; });
+
+    QJsonArray array;
+    for (const Recording &r : std::as_const(history))
+        array.append(toJson(r));
+    QCOMPARE(encodeRecordings(history).value(), reference(array));
+    QCOMPARE(encodeRecordings({}).value(), reference(QJsonArray()));
+    QCOMPARE(storedjson::encode(array).value(), reference(array));
+    // Other shapes: empty containers at depth, integers and doubles held as such.
+    const QJsonObject other{{QStringLiteral("a"), QJsonObject()},
+                            {QStringLiteral("b"), QJsonArray{QJsonArray(), 7, 7.5, true, false, qint64(1) << 53}},
+                            {QStringLiteral("c/d"), QJsonObject{{QStringLiteral("x"), -1}}}};
+    QCOMPARE(storedjson::encode(other).value(), reference(other));
 }
 
 void JsonTest::readingRules_data()
