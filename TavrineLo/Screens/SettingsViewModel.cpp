@@ -1,0 +1,168 @@
+#include "Screens/SettingsViewModel.h"
+
+#include "Components/Clipboard.h"
+#include "Engine/TavrineEngine.h"
+#include "Presentation/AdvancedServer.h"
+#include "Presentation/SettingsFeedback.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace tavrine {
+
+namespace {
+
+const QString invalidServerMessage =
+    QStringLiteral("Endereço inválido. Use https:// (ou http://localhost para testes).");
+
+} // namespace
+
+QString SettingsViewModel::folderText(const std::optional<QUrl> &folder)
+{
+    if (!folder)
+        return QStringLiteral("Nenhuma pasta escolhida");
+    const QString path = folder->isLocalFile() ? folder->toLocalFile() : folder->toDisplayString();
+    // The home folder counts only as a whole leading part of the path: "/home/ana" abbreviates
+    // "/home/ana/Vídeos" but not "/home/anabela".
+    QString home = QDir::homePath();
+    while (home.size() > 1 && home.endsWith(QLatin1Char('/')))
+        home.chop(1);
+    if (path == home)
+        return QStringLiteral("~");
+    const QString prefix = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
+    if (path.startsWith(prefix))
+        return QStringLiteral("~/") + path.mid(prefix.size());
+    return path;
+}
+
+void SettingsViewModel::setContext(AppContext *context)
+{
+    if (context == m_context)
+        return;
+    if (m_context)
+        disconnect(&m_context->engine(), nullptr, this, nullptr);
+    m_context = context;
+    if (m_context) {
+        connect(&m_context->engine(), &TavrineEngine::settingsChanged, this, &SettingsViewModel::readSettings);
+        // The field is filled from the engine when the screen comes into view, and then only
+        // by "Voltar ao padrão".
+        setServerText(m_context->engine().settings().serverURL.toString(QUrl::FullyEncoded));
+    }
+    emit contextChanged();
+    readSettings();
+}
+
+void SettingsViewModel::setCopyConfirmationDuration(int milliseconds)
+{
+    if (milliseconds == m_copyConfirmationDuration)
+        return;
+    m_copyConfirmationDuration = milliseconds;
+    emit copyConfirmationDurationChanged();
+}
+
+void SettingsViewModel::setServerText(const QString &text)
+{
+    if (text == m_serverText)
+        return;
+    m_serverText = text;
+    emit serverTextChanged();
+}
+
+void SettingsViewModel::chooseFolder(const QUrl &folder)
+{
+    if (!m_context || !folder.isValid() || folder.isEmpty())
+        return;
+    m_context->engine().updateSettings([&](EngineSettings &settings) { settings.recordingsFolder = folder; });
+}
+
+void SettingsViewModel::setLaunchAtLogin(bool on)
+{
+    if (!m_context)
+        return;
+    TavrineEngine &engine = m_context->engine();
+    engine.updateSettings([on](EngineSettings &settings) { settings.launchAtLogin = on; });
+    const bool actual = engine.settings().launchAtLogin;
+    setLaunchMessage(SettingsFeedback::launchAtLogin(on, actual).value_or(QString()));
+    // The switch shows the engine's value, also when it did not change.
+    readSettings();
+}
+
+void SettingsViewModel::copyDiagnostics()
+{
+    if (!m_context)
+        return;
+    m_context->clipboard().copyPlainText(m_context->engine().diagnostics());
+    setCopiedDiagnostics(true);
+    m_context->announce(QStringLiteral("Diagnóstico copiado"));
+    // Each press hides the confirmation once its own time is up, and nothing cancels that: a
+    // second press within the time does not extend the first one's.
+    QTimer::singleShot(m_copyConfirmationDuration, this, [this] { setCopiedDiagnostics(false); });
+}
+
+void SettingsViewModel::saveServer()
+{
+    if (!m_context)
+        return;
+    const auto address = AdvancedServer::parse(m_serverText);
+    if (!address) {
+        setServerError(invalidServerMessage);
+        return;
+    }
+    setServerError(QString());
+    TavrineEngine &engine = m_context->engine();
+    engine.updateSettings([&](EngineSettings &settings) { settings.serverURL = *address; });
+    // An engine that kept its old address refused this one: say so rather than look as if it
+    // was saved.
+    if (engine.settings().serverURL != *address)
+        setServerError(invalidServerMessage);
+}
+
+void SettingsViewModel::resetServer()
+{
+    if (!m_context)
+        return;
+    m_context->engine().updateSettings(
+        [](EngineSettings &settings) { settings.serverURL = EngineSettings::productionServerURL(); });
+    setServerText(EngineSettings::productionServerURL().toString(QUrl::FullyEncoded));
+    setServerError(QString());
+}
+
+void SettingsViewModel::readSettings()
+{
+    const EngineSettings settings = m_context ? m_context->engine().settings() : EngineSettings();
+    const QString folder = folderText(settings.recordingsFolder);
+    if (folder != m_folderText) {
+        m_folderText = folder;
+        emit folderTextChanged();
+    }
+    if (settings.launchAtLogin != m_launchAtLogin) {
+        m_launchAtLogin = settings.launchAtLogin;
+        emit launchAtLoginChanged();
+    }
+}
+
+void SettingsViewModel::setLaunchMessage(const QString &message)
+{
+    if (message == m_launchMessage)
+        return;
+    m_launchMessage = message;
+    emit launchMessageChanged();
+}
+
+void SettingsViewModel::setCopiedDiagnostics(bool copied)
+{
+    if (copied == m_copiedDiagnostics)
+        return;
+    m_copiedDiagnostics = copied;
+    emit copiedDiagnosticsChanged();
+}
+
+void SettingsViewModel::setServerError(const QString &error)
+{
+    if (error == m_serverError)
+        return;
+    m_serverError = error;
+    emit serverErrorChanged();
+}
+
+} // namespace tavrine
