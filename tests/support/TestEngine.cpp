@@ -73,11 +73,34 @@ void TestEngine::updateSettings(const std::function<void(EngineSettings &)> &cha
 QFuture<TranscriptResult> TestEngine::transcript(const QUuid &id)
 {
     calls.append({QStringLiteral("transcript"), {text(id)}});
+    if (holdTranscripts) {
+        auto promise = std::make_shared<QPromise<TranscriptResult>>();
+        promise->start();
+        m_heldTranscripts.append(promise);
+        return promise->future();
+    }
     if (transcriptError)
         return QtFuture::makeReadyFuture(TranscriptResult(failure(*transcriptError)));
     const auto found = transcripts.constFind(id);
     return QtFuture::makeReadyFuture(
         TranscriptResult(found == transcripts.constEnd() ? std::nullopt : std::optional<QString>(*found)));
+}
+
+void TestEngine::finishTranscript(const TranscriptResult &result)
+{
+    if (m_heldTranscripts.isEmpty())
+        qFatal("finishTranscript: no transcript answer is held");
+    const auto promise = m_heldTranscripts.takeFirst();
+    promise->addResult(result);
+    promise->finish();
+}
+
+void TestEngine::dropTranscript()
+{
+    if (m_heldTranscripts.isEmpty())
+        qFatal("dropTranscript: no transcript answer is held");
+    // A promise destroyed unfinished cancels and finishes its future.
+    m_heldTranscripts.removeFirst();
 }
 
 QString TestEngine::diagnostics()

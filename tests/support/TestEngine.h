@@ -4,9 +4,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tavrine::test {
@@ -51,6 +53,13 @@ public:
     std::optional<TranscriptError> transcriptError;
     bool refuseSettings = false;
     QString diagnosticsText;
+    // When set, transcript answers nothing at first: each call's answer is held, oldest first,
+    // until the test finishes it (finishTranscript) or drops it (dropTranscript: the future
+    // ends cancelled, as when an engine gives up on a read).
+    bool holdTranscripts = false;
+    [[nodiscard]] int heldTranscripts() const { return static_cast<int>(m_heldTranscripts.size()); }
+    void finishTranscript(const TranscriptResult &result);
+    void dropTranscript();
 
     QFuture<void> downloadModel() override;
     Result<void, TitleError> submitTitle(const QString &title, const LocalDay &day, const QUuid &id) override;
@@ -64,6 +73,7 @@ public:
 
 private:
     LocalDay m_today;
+    QList<std::shared_ptr<QPromise<TranscriptResult>>> m_heldTranscripts;
 };
 
 } // namespace tavrine::test
