@@ -1,0 +1,67 @@
+#include "Screens/DropZoneModel.h"
+
+#include "Engine/TavrineEngine.h"
+#include "Model/ImportError.h"
+#include "Model/Recording.h"
+
+namespace tavrine {
+
+void DropZoneModel::setContext(AppContext *context)
+{
+    if (context == m_context)
+        return;
+    m_context = context;
+    emit contextChanged();
+}
+
+QStringList DropZoneModel::nameFilters() const
+{
+    QStringList patterns;
+    for (const QString &extension : Recording::supportedExtensions())
+        patterns.append(anyCasePattern(extension));
+    return {QStringLiteral("Vídeo ou áudio (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}
+
+QString DropZoneModel::anyCasePattern(const QString &extension)
+{
+    QString pattern = QStringLiteral("*.");
+    for (const QChar c : extension) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower == upper)
+            pattern.append(c);
+        else
+            pattern.append(QLatin1Char('[') + lower + upper + QLatin1Char(']'));
+    }
+    return pattern;
+}
+
+bool DropZoneModel::importFile(const QUrl &file)
+{
+    if (!m_context)
+        return false;
+    const Result<QUuid, ImportError> result = m_context->engine().importFile(file);
+    if (!result) {
+        setError(tavrine::message(result.error()));
+        return false;
+    }
+    setError(QString());
+    return true;
+}
+
+bool DropZoneModel::importDropped(const QList<QUrl> &files)
+{
+    if (files.isEmpty())
+        return false;
+    return importFile(files.first());
+}
+
+void DropZoneModel::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+} // namespace tavrine

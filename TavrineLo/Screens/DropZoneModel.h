@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Components/AppContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavrine {
+
+// The drop zone's own logic: which of several dropped locations goes to the engine, the
+// engine's refusal text, and which files the file dialog offers. Every file goes unchanged to
+// the engine's importFile, which decides whether it is taken.
+class DropZoneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
+    // The refusal text of the last import attempt; "" after a success or before any attempt.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // The file dialog's filter: the supported extensions in any letter case, as glob patterns
+    // with a set per letter ("*.[mM][pP]4"), since a desktop's own dialog may match patterns
+    // case-sensitively.
+    Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QStringList nameFilters() const;
+
+    // One file for the engine: true when it was taken (the error is cleared), false with the
+    // engine's refusal text as the error.
+    Q_INVOKABLE bool importFile(const QUrl &file);
+    // A drop: only the first location is imported; a drop with none is not taken and leaves
+    // the error as it was. True when the drop was taken.
+    Q_INVOKABLE bool importDropped(const QList<QUrl> &files);
+
+    // "*.[mM][pP]4" for "mp4".
+    [[nodiscard]] static QString anyCasePattern(const QString &extension);
+
+signals:
+    void contextChanged();
+    void errorChanged();
+
+private:
+    void setError(const QString &error);
+
+    QPointer<AppContext> m_context;
+    QString m_error;
+};
+
+} // namespace tavrine

@@ -1,0 +1,322 @@
+#include "TodayTesting.h"
+
+#include "Engine/MockEngine.h"
+#include "Model/ImportError.h"
+#include "Screens/DropZoneModel.h"
+#include "Theme/TLOColor.h"
+
+#include "core/engine/EngineTesting.h"
+#include "support/TempHome.h"
+#include "support/screen/ScreenTestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace tavrine::test {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString unsupported = u"Este tipo de arquivo não é aceito. Use um vídeo ou áudio."_s;
+const QString unreadable = u"Não conseguimos abrir este arquivo."_s;
+
+QUrl file(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+bool writeFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("not really a video") > 0;
+}
+
+} // namespace
+
+// The drop zone hands the first dropped file, or the one chosen in the file dialog, to the
+// engine and shows the engine's refusal until the next success.
+class TestDropZone : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_home = std::make_unique<TempHome>(); }
+    void refusalShowsUntilTheNextSuccess();
+    void onlyTheFirstOfSeveralFilesIsImported();
+    void dragsWithoutLocationsAreNotTaken();
+    void borderTurnsToTheAccentWhileADragHovers();
+    void fileDialogOffersTheEightExtensionsInAnyCase_data();
+    void fileDialogOffersTheEightExtensionsInAnyCase();
+    void fileDialogCompletionImports();
+    void staticSnapshotHasNoDropTargetAndNoDialog();
+    void liveEngineRefusesAFolderAndKeepsOneRecordingPerFile();
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+void TestDropZone::refusalShowsUntilTheNextSuccess()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::sent);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    const qsizetype before = engine->recordings().size();
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+
+    DropOutcome outcome = dropFiles(harness, {file(u"/tmp/notes.txt"_s)});
+    QVERIFY(outcome.entered);
+    QVERIFY(!outcome.taken);
+    QVERIFY(harness.isShown(u"tlo.today.importError"_s));
+    QCOMPARE(harness.text(u"tlo.today.importError"_s), unsupported);
+    QCOMPARE(harness.item(u"tlo.today.importError"_s)->property("tone").toInt(),
+             static_cast<int>(TLOStatusTone::attention));
+    // Under the button.
+    QTRY_VERIFY(harness.item(u"tlo.today.importError"_s)->y() > harness.item(u"tlo.today.chooseFile"_s)->y());
+    QCOMPARE(engine->recordings().size(), before);
+
+    // Hovering alone keeps the message.
+    QMimeData hover;
+    hover.setUrls({file(u"/tmp/talk.mp4"_s)});
+    QQuickItem *zone = harness.item(u"tlo.today.dropZone"_s);
+    const QPoint at = zone->mapToScene(QPointF(zone->width() / 2, zone->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &hover, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&harness.view(), &enter);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&harness.view(), &leave);
+    QCOMPARE(harness.text(u"tlo.today.importError"_s), unsupported);
+
+    outcome = dropFiles(harness, {file(u"/tmp/talk.MP4"_s)});
+    QVERIFY(outcome.taken);
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+    QCOMPARE(engine->recordings().size(), before + 1);
+    // The imported file is the latest recording: the card shows it at once.
+    QCOMPARE(engine->recordings().first().fileURL, file(u"/tmp/talk.MP4"_s));
+    QCOMPARE(harness.text(u"tlo.today.message"_s),
+             TodayPresentation::make(engine->recordings().first(), engine->isOnline(), engine->today()).message);
+}
+
+void TestDropZone::onlyTheFirstOfSeveralFilesIsImported()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+
+    const DropOutcome outcome =
+        dropFiles(harness, {file(u"/tmp/a.mov"_s), file(u"/tmp/b.mp4"_s), file(u"/tmp/c.wav"_s)});
+    QVERIFY(outcome.taken);
+    QCOMPARE(engine->recordings().size(), 1);
+    QCOMPARE(engine->recordings().first().fileURL, file(u"/tmp/a.mov"_s));
+
+    // The first decides, even when a later one would have been taken.
+    const DropOutcome refused = dropFiles(harness, {file(u"/tmp/a.txt"_s), file(u"/tmp/b.mp4"_s)});
+    QVERIFY(!refused.taken);
+    QCOMPARE(engine->recordings().size(), 1);
+    QCOMPARE(harness.text(u"tlo.today.importError"_s), unsupported);
+}
+
+void TestDropZone::dragsWithoutLocationsAreNotTaken()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+
+    QMimeData text;
+    text.setText(u"/tmp/talk.mp4"_s);
+    const DropOutcome outcome = dropOnZone(harness, text);
+    QVERIFY(!outcome.entered);
+    QVERIFY(!outcome.targeted);
+    QVERIFY(!outcome.taken);
+    QVERIFY(engine->recordings().isEmpty());
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+
+    // A drop with an empty list of locations, should one arrive: not taken, nothing shown.
+    DropZoneModel model;
+    model.setContext(&harness.context());
+    QVERIFY(!model.importDropped({}));
+    QCOMPARE(model.error(), QString());
+    QVERIFY(engine->recordings().isEmpty());
+}
+
+void TestDropZone::borderTurnsToTheAccentWhileADragHovers()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    QQuickItem *zone = harness.item(u"tlo.today.dropZone"_s);
+    QObject *border = harness.find(u"tlo.today.dropBorder"_s);
+    QObject *icon = harness.find(u"tlo.today.dropIcon"_s);
+    const TLOColor colors;
+    QCOMPARE(border->property("strokeColor").value<QColor>(), colors.border());
+    QCOMPARE(icon->property("color").value<QColor>(), colors.textMuted());
+
+    QMimeData mime;
+    mime.setUrls({file(u"/tmp/talk.mp4"_s)});
+    const QPoint at = zone->mapToScene(QPointF(zone->width() / 2, zone->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&harness.view(), &enter);
+    QVERIFY(zone->property("isTargeted").toBool());
+    QVERIFY(border->property("isTargeted").toBool());
+    QCOMPARE(border->property("strokeColor").value<QColor>(), colors.accent());
+    QCOMPARE(icon->property("color").value<QColor>(), colors.accent());
+    QVERIFY(!harness.saveScreenshot(u"today-drop-targeted"_s).isEmpty());
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&harness.view(), &leave);
+    QVERIFY(!zone->property("isTargeted").toBool());
+    QCOMPARE(border->property("strokeColor").value<QColor>(), colors.border());
+    QCOMPARE(icon->property("color").value<QColor>(), colors.textMuted());
+    QVERIFY(engine->recordings().isEmpty());
+}
+
+void TestDropZone::fileDialogOffersTheEightExtensionsInAnyCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("offered");
+
+    for (const QString &extension : Recording::supportedExtensions()) {
+        QTest::newRow(qPrintable(extension)) << u"talk."_s + extension << true;
+        QTest::newRow(qPrintable(extension.toUpper())) << u"TALK."_s + extension.toUpper() << true;
+    }
+    QTest::newRow("mixed case") << u"talk.Mp4"_s << true;
+    QTest::newRow("text") << u"talk.txt"_s << false;
+    QTest::newRow("extension inside the name") << u"talk.mp4.txt"_s << false;
+    QTest::newRow("no dot") << u"mp4"_s << false;
+    QTest::newRow("longer extension") << u"talk.mp44"_s << false;
+    QTest::newRow("m4b") << u"talk.m4b"_s << false;
+}
+
+void TestDropZone::fileDialogOffersTheEightExtensionsInAnyCase()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, offered);
+
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    QObject *dialog = harness.find(u"tlo.today.fileDialog"_s);
+    QVERIFY(dialog);
+    const QStringList filters = dialog->property("nameFilters").toStringList();
+    QCOMPARE(filters.size(), 1);
+    // "Label (pattern pattern …)", as the dialogs read a filter.
+    static const QRegularExpression filterShape(u"^[^()]+ \\(([^()]+)\\)$"_s);
+    const QRegularExpressionMatch match = filterShape.match(filters.first());
+    QVERIFY2(match.hasMatch(), qPrintable(filters.first()));
+    const QStringList patterns = match.captured(1).split(u' ');
+    QCOMPARE(patterns.size(), 8);
+
+    // Matched the way a case-sensitive dialog matches.
+    bool matched = false;
+    for (const QString &pattern : patterns) {
+        const QRegularExpression glob(QRegularExpression::wildcardToRegularExpression(pattern));
+        matched = matched || glob.match(name).hasMatch();
+    }
+    QCOMPARE(matched, offered);
+    QCOMPARE(dialog->property("fileMode").toInt(), 0); // one existing file
+}
+
+void TestDropZone::fileDialogCompletionImports()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    QObject *dialog = harness.find(u"tlo.today.fileDialog"_s);
+    QVERIFY(dialog);
+    // The dialog only takes a file that exists.
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString pdf = files.filePath(u"notes.pdf"_s);
+    const QString audio = files.filePath(u"talk.m4a"_s);
+    QVERIFY(writeFile(pdf));
+    QVERIFY(writeFile(audio));
+
+    const auto complete = [&](const QUrl &chosen) {
+        dialog->setProperty("selectedFile", chosen);
+        QMetaObject::invokeMethod(dialog, "accepted");
+    };
+    complete(file(pdf));
+    QCOMPARE(harness.text(u"tlo.today.importError"_s), unsupported);
+    QVERIFY(engine->recordings().isEmpty());
+
+    complete(file(audio));
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+    QCOMPARE(engine->recordings().size(), 1);
+    QCOMPARE(engine->recordings().first().fileURL, file(audio));
+
+    // Cancelling does nothing.
+    QMetaObject::invokeMethod(dialog, "rejected");
+    QCOMPARE(engine->recordings().size(), 1);
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+}
+
+void TestDropZone::staticSnapshotHasNoDropTargetAndNoDialog()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    TLOEnvironment *env = environment(harness);
+    QVERIFY(env);
+    env->setStaticSnapshot(true);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+
+    QVERIFY(!harness.find(u"tlo.today.fileDialog"_s));
+    QVERIFY(!harness.find(u"tlo.today.dropArea"_s));
+    const DropOutcome outcome = dropFiles(harness, {file(u"/tmp/talk.mp4"_s)});
+    QVERIFY(!outcome.entered);
+    QVERIFY(!outcome.targeted);
+    QVERIFY(!outcome.taken);
+    QVERIFY(!harness.find(u"tlo.today.dropBorder"_s)->property("isTargeted").toBool());
+    QVERIFY(engine->recordings().isEmpty());
+
+    // The button stays, and opens nothing.
+    QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
+    QVERIFY(!harness.find(u"tlo.today.fileDialog"_s));
+    QVERIFY(engine->recordings().isEmpty());
+}
+
+void TestDropZone::liveEngineRefusesAFolderAndKeepsOneRecordingPerFile()
+{
+    EngineRig rig;
+    // The worker is held before it extracts, so the imported file stays unfinished.
+    rig.extractor->gate.close();
+    LiveEngine &engine = rig.open();
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+
+    ScreenHarness harness(engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+
+    // A folder named like a video.
+    QVERIFY(QDir(files.path()).mkdir(u"x.mp4"_s));
+    DropOutcome outcome = dropFiles(harness, {file(files.filePath(u"x.mp4"_s))});
+    QVERIFY(!outcome.taken);
+    QCOMPARE(harness.text(u"tlo.today.importError"_s), unreadable);
+    // A file that is not there.
+    outcome = dropFiles(harness, {file(files.filePath(u"gone.mov"_s))});
+    QVERIFY(!outcome.taken);
+    QCOMPARE(harness.text(u"tlo.today.importError"_s), unreadable);
+    QVERIFY(engine.recordings().isEmpty());
+
+    const QString talk = files.filePath(u"talk.mp4"_s);
+    QVERIFY(writeFile(talk));
+    outcome = dropFiles(harness, {file(talk)});
+    QVERIFY(outcome.taken);
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+    QCOMPARE(engine.recordings().size(), 1);
+    const QUuid id = engine.recordings().first().id;
+    QVERIFY(!engine.recordings().first().stage().isTerminal());
+
+    // The same unfinished file again: its recording stands for it, no second one, no message.
+    outcome = dropFiles(harness, {file(talk)});
+    QVERIFY(outcome.taken);
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+    QCOMPARE(engine.recordings().size(), 1);
+    QCOMPARE(engine.recordings().first().id, id);
+
+    rig.extractor->gate.open();
+}
+
+} // namespace tavrine::test
+
+TAVRINE_SCREEN_TEST_MAIN(tavrine::test::TestDropZone)
+#include "tst_dropzone.moc"
