@@ -2,12 +2,15 @@ import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
 import Tavrine.Screens
+import Tavrine.Welcome
 
-// The main window's root: the welcome flow or the main view. (The views land later.)
+// The main window's root: the welcome flow until it finishes, then the main view, switched
+// without a transition. The route is decided when the window's content is built.
 Rectangle {
     id: root
 
     required property AppContext context
+    // A RootRoute value.
     readonly property int route: model.route
 
     objectName: "tlo.root"
@@ -18,5 +21,26 @@ Rectangle {
     RootViewModel {
         id: model
         context: root.context
+    }
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        sourceComponent: root.route === RootRoute.Main ? mainView : welcomeView
+    }
+
+    Component {
+        id: welcomeView
+        WelcomeView {
+            context: root.context
+            onFinished: model.finishWelcome()
+        }
+    }
+
+    Component {
+        id: mainView
+        MainView {
+            context: root.context
+        }
     }
 }

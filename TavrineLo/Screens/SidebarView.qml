@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrine.Theme
+import Tavrine.Components
+import Tavrine.Screens
+
+// The main window's sidebar: one row per section, the selected one marked; a row selects its
+// section. Read by assistive technologies as one group, "Seções", of separate rows.
+Rectangle {
+    id: root
+
+    required property AppContext context
+
+    objectName: "tlo.sidebar"
+    color: TLOColor.surface
+    implicitWidth: 200
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Seções"
+
+    Column {
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 12
+        spacing: 4
+
+        Repeater {
+            model: SidebarSections.entries
+            delegate: TLOSidebarRow {
+                required property var modelData
+                width: parent.width
+                objectName: modelData.identifier
+                text: modelData.title
+                iconName: modelData.symbol
+                selected: root.context.section === modelData.section
+                onClicked: root.context.section = modelData.section
+            }
+        }
+    }
+}
