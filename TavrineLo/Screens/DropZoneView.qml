@@ -62,6 +62,10 @@ Item {
         TLOButton {
             objectName: "tlo.today.chooseFile"
             Layout.alignment: Qt.AlignHCenter
+            // Spacing and padding are measured from the button's body, not its focus-ring
+            // margin.
+            Layout.topMargin: -3
+            Layout.bottomMargin: -3
             kind: TLOButtonKind.Secondary
             text: "Escolher arquivo…"
             Accessible.name: text

@@ -76,6 +76,11 @@ Item {
                 TLOButton {
                     objectName: "tlo.today.action"
                     visible: model.hasAction
+                    // The button's body, not its focus-ring margin, lines up with the text
+                    // and keeps the card's spacing.
+                    Layout.leftMargin: -3
+                    Layout.topMargin: -3
+                    Layout.bottomMargin: -3
                     kind: TLOButtonKind.Primary
                     text: model.actionTitle
                     Accessible.name: text

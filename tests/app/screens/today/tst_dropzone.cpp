@@ -75,6 +75,7 @@ void TestDropZone::refusalShowsUntilTheNextSuccess()
     // Under the button.
     QTRY_VERIFY(harness.item(u"tlo.today.importError"_s)->y() > harness.item(u"tlo.today.chooseFile"_s)->y());
     QCOMPARE(engine->recordings().size(), before);
+    QVERIFY(!harness.saveScreenshot(u"today-drop-refused"_s).isEmpty());
 
     // Hovering alone keeps the message.
     QMimeData hover;
