@@ -242,10 +242,6 @@ void TestAbout::aboutSectionAndSheet()
         QTRY_VERIFY(harness.isShown("tlo.license.text"));
         QCOMPARE(harness.text("tlo.license.title"), name);
         QCOMPARE(harness.text("tlo.license.text"), About::text(item(name)));
-        if (name == "FFmpeg") {
-            QTRY_COMPARE(harness.find("tlo.license")->property("opened").toBool(), true);
-            harness.saveScreenshot("settings-license-ffmpeg");
-        }
         // Escape closes the sheet, as "Fechar" does.
         if (name == "Prata")
             QVERIFY(harness.click("tlo.license.close"));
@@ -253,6 +249,16 @@ void TestAbout::aboutSectionAndSheet()
             harness.pressKey(Qt::Key_Escape);
         QTRY_VERIFY(!harness.isShown("tlo.license.text"));
     }
+
+    // In a window of the main window's size, scrolled down to the about card.
+    QVERIFY(harness.load("Tavrine.Screens", "SettingsView", {}, QSize(900, 620)));
+    QQuickItem *scroll = harness.item("tlo.settings.scroll");
+    QTRY_VERIFY(scroll->property("contentHeight").toReal() > scroll->height());
+    QVERIFY(scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height()));
+    QTRY_VERIFY(harness.item("tlo.about.showLicense.FFmpeg")->mapToScene(QPointF()).y() < scroll->height());
+    QVERIFY(harness.click("tlo.about.showLicense.FFmpeg"));
+    QTRY_COMPARE(harness.find("tlo.license")->property("opened").toBool(), true);
+    harness.saveScreenshot("settings-license-ffmpeg");
 }
 
 } // namespace tavrine::test
