@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrine.Theme
+import Tavrine.Components
+import Tavrine.Welcome
+
+// The welcome screen's column: title, step counter and the current step's card, at most 640
+// pixels wide with 40 pixels of margin all round, centred in the width it is given.
+Item {
+    id: root
+
+    required property WelcomeModel flow
+    signal finished()
+
+    readonly property real columnWidth: Math.min(640, width)
+
+    implicitWidth: 640
+    implicitHeight: column.implicitHeight + 80
+
+    ColumnLayout {
+        id: column
+        objectName: "tlo.welcome.column"
+        x: (root.width - root.columnWidth) / 2 + 40
+        y: 40
+        width: Math.max(0, root.columnWidth - 80)
+        spacing: 24
+
+        TLOTitle {
+            objectName: "tlo.welcome.title"
+            Layout.fillWidth: true
+            size: 26
+            text: "Bem-vindo ao Tavrine Lo"
+            wrapMode: Text.Wrap
+        }
+
+        Text {
+            objectName: "tlo.welcome.stepCounter"
+            visible: root.flow.showsStepCounter
+            text: root.flow.stepCounterText
+            textFormat: Text.PlainText
+            font: TLOFont.body(13, TLOFont.Medium)
+            color: TLOColor.accent
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        TLOCard {
+            objectName: "tlo.welcome.card"
+
+            // Each step's view is built afresh when the step changes.
+            Loader {
+                objectName: "tlo.welcome.stepView"
+                Layout.fillWidth: true
+                sourceComponent: {
+                    switch (root.flow.step) {
+                    case WelcomeStep.Model:
+                        return modelStep
+                    case WelcomeStep.Finish:
+                        return finishStep
+                    default:
+                        return folderStep
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: folderStep
+        FolderStepView {
+            flow: root.flow
+        }
+    }
+
+    Component {
+        id: modelStep
+        ModelStepView {
+            flow: root.flow
+        }
+    }
+
+    Component {
+        id: finishStep
+        FinishStepView {
+            flow: root.flow
+            onFinished: root.finished()
+        }
+    }
+}
