@@ -13,6 +13,8 @@
 #include "Theme/FontRegistry.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QProcessEnvironment>
 #include <QQmlEngine>
 #include <QSystemTrayIcon>
@@ -30,6 +32,8 @@ const QUrl titlePromptSource(QStringLiteral("qrc:/qt/qml/Tavrine/TitlePrompt/Tit
 constexpr QSize rootMinimumSize(900, 620);
 constexpr QSize themeGalleryMinimumSize(640, 560);
 
+const QString applicationIconPath = QStringLiteral(":/tavrine/lo.tavrine.TavrineLo.svg");
+
 // Until desktop notifications are built: posts nothing.
 class SilentTitleNotifier final : public TitleNotifying {
 public:
@@ -40,7 +44,8 @@ public:
 
 } // namespace
 
-TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine> engine, QObject *parent)
+TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine> engine,
+                           std::optional<bool> trayAvailable, QObject *parent)
     : QObject(parent),
       m_arguments(std::move(arguments)),
       m_delegate(std::make_unique<AppDelegate>([this] { EngineProvider::stop(*m_engine); })),
@@ -54,6 +59,8 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
     // Before any window exists. The failed names are recorded in the system journal by the
     // registry itself.
     FontRegistry::registerBundledFonts();
+    // Every window shows the application's icon, the one its desktop entry names.
+    QGuiApplication::setWindowIcon(QIcon(applicationIconPath));
 
     m_qmlEngine = std::make_unique<QQmlEngine>();
     // The QML modules are linked in statically; Qt 6.4 does not look in the resources for them.
@@ -87,8 +94,8 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
     // raising the window.
     connect(m_windows.get(), &AppWindows::settingsRequested, this, [this] { setSection(MainSection::settings); });
 
-    m_menuBar = std::make_unique<MenuBarController>([this](const QString &identifier) { m_windows->open(identifier); },
-                                                    QSystemTrayIcon::isSystemTrayAvailable());
+    m_menuBar = std::make_unique<MenuBarController>(
+        *m_context, m_arguments, trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
     connect(m_delegate.get(), &AppDelegate::reopenMainWindow, m_menuBar.get(), &MenuBarController::reopenMainWindow);
 }
 
@@ -100,8 +107,7 @@ TavrineLoApp::~TavrineLoApp()
 
 void TavrineLoApp::start()
 {
-    if (!m_menuBar->hasTray())
-        m_windows->open(AppWindows::mainWindow);
+    m_menuBar->start();
 }
 
 void TavrineLoApp::reopen()

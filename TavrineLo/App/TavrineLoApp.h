@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -35,14 +36,17 @@ class TavrineLoApp : public QObject {
 
 public:
     // `arguments`: the process's launch arguments, program path first; `engine`: what
-    // makeEngine() built for them.
-    TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine> engine, QObject *parent = nullptr);
+    // makeEngine() built for them; `trayAvailable`: whether the menu-bar item is drawn as a
+    // tray icon (by default, whether the desktop has a tray).
+    TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine> engine,
+                 std::optional<bool> trayAvailable = std::nullopt, QObject *parent = nullptr);
     // A live engine is left running: it was stopped when the application quit, and its
     // destruction would wait for a cancelled recognition (seconds). The process ends instead.
     ~TavrineLoApp() override;
 
-    // Shows the application: the menu-bar item when the desktop has a tray, otherwise the
-    // main window (the application could not be reached without either).
+    // Starts what the menu-bar item does from launch: the title-prompt coordination, and the
+    // main window when the welcome flow is due or there is no tray (the application could not
+    // be reached otherwise).
     void start();
 
     // A later launch asked for the application: with no window visible, the main window opens;

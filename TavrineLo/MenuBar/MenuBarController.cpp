@@ -1,11 +1,16 @@
 #include "MenuBar/MenuBarController.h"
 
+#include "App/EngineProvider.h"
+#include "Components/AppContext.h"
+#include "Components/TLOIconShapes.h"
+#include "Engine/TavrineEngine.h"
+#include "Presentation/MenuBarPresentation.h"
+#include "Presentation/RootRoute.h"
 #include "Theme/ThemeToken.h"
 
-#include <QCoreApplication>
+#include <QAction>
 #include <QCursor>
-#include <QPainter>
-#include <QPixmap>
+#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 
 namespace tavrine {
@@ -13,49 +18,143 @@ namespace tavrine {
 namespace {
 
 const QString mainWindow = QStringLiteral("main");
+const QString titlePromptWindow = QStringLiteral("title-prompt");
 
-QIcon trayIcon()
+// The status colours: the accent while all is well or work goes on, danger when the user is
+// needed.
+QColor statusColor(EngineStatus status)
 {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color(ThemeToken::accent));
-    painter.drawEllipse(QRectF(8, 8, 48, 48));
-    return QIcon(pixmap);
+    return color(status == EngineStatus::attention ? ThemeToken::danger : ThemeToken::accent);
 }
 
 } // namespace
 
-MenuBarController::MenuBarController(OpenWindow openWindow, bool trayAvailable, QObject *parent)
-    : QObject(parent), m_openWindow(std::move(openWindow))
+MenuBarController::MenuBarController(AppContext &context, QStringList arguments, bool trayAvailable,
+                                     QObject *parent)
+    : QObject(parent), m_context(context), m_arguments(std::move(arguments))
 {
-    QAction *open = m_menu.addAction(QStringLiteral("Abrir Tavrine Lo"), this, [this] { m_openWindow(mainWindow); });
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_menu.addSeparator();
-    QAction *quit = m_menu.addAction(QStringLiteral("Sair do Tavrine Lo"), qApp, &QCoreApplication::quit);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    TavrineEngine &engine = m_context.engine();
+    // The status and the waiting recording follow the recordings and the model.
+    for (auto signal : {&TavrineEngine::recordingsChanged, &TavrineEngine::modelChanged}) {
+        connect(&engine, signal, this, [this] {
+            updateStatus();
+            updateMenu();
+        });
+    }
+    // The installation's state is read each time the menu opens.
+    connect(&m_menu, &QMenu::aboutToShow, this, &MenuBarController::updateMenu);
 
-    if (!trayAvailable)
-        return;
-    m_tray = std::make_unique<QSystemTrayIcon>(trayIcon());
-    m_tray->setToolTip(QStringLiteral("Tavrine Lo"));
-    m_tray->setContextMenu(&m_menu);
-    // A click shows the menu too, where the desktop reports clicks instead of opening the
-    // context menu itself.
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_menu.popup(QCursor::pos());
-    });
-    m_tray->show();
+    if (trayAvailable) {
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setContextMenu(&m_menu);
+        // A click shows the menu too, where the desktop reports clicks instead of opening the
+        // context menu itself.
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                m_menu.popup(QCursor::pos());
+        });
+    }
+    updateStatus();
+    updateMenu();
+    if (m_tray)
+        m_tray->show();
 }
 
 MenuBarController::~MenuBarController() = default;
 
+void MenuBarController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_tray || rootRoute(m_context.engine()) == RootRoute::welcome)
+        m_context.openWindow(mainWindow);
+}
+
 void MenuBarController::reopenMainWindow()
 {
-    m_openWindow(mainWindow);
+    m_context.openWindow(mainWindow);
+}
+
+QList<MenuBarRow> MenuBarController::menuRows() const
+{
+    const TavrineEngine &engine = m_context.engine();
+    return menuBarRows({
+        .status = engine.status(),
+        .titlePending = engine.pendingTitle().has_value(),
+        .incompleteInstallation = EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) ==
+                                  EngineProvider::Kind::incomplete,
+    });
+}
+
+void MenuBarController::perform(MenuBarCommand command)
+{
+    switch (command) {
+    case MenuBarCommand::none:
+        return;
+    case MenuBarCommand::openTitlePrompt:
+        m_context.openWindow(titlePromptWindow);
+        return;
+    case MenuBarCommand::openMain:
+        m_context.openWindow(mainWindow);
+        return;
+    case MenuBarCommand::quit:
+        m_context.quit();
+        return;
+    }
+}
+
+QString MenuBarController::label() const
+{
+    return MenuBarPresentation::label(m_context.engine().status());
+}
+
+QString MenuBarController::symbolName() const
+{
+    return MenuBarPresentation::symbol(m_context.engine().status());
+}
+
+void MenuBarController::updateStatus()
+{
+    const EngineStatus status = m_context.engine().status();
+    const QString symbol = MenuBarPresentation::symbol(status);
+    if (symbol == m_shownSymbol)
+        return;
+    m_shownSymbol = symbol;
+    m_icon = TLOIconShapes::trayIcon(symbol, statusColor(status));
+    if (m_tray) {
+        m_tray->setIcon(m_icon);
+        m_tray->setToolTip(MenuBarPresentation::label(status));
+    }
+}
+
+void MenuBarController::updateMenu()
+{
+    const QList<MenuBarRow> rows = menuRows();
+    if (rows == m_builtRows)
+        return;
+    m_builtRows = rows;
+    // The old actions go later: one of them may be the one being triggered right now.
+    for (QAction *old : m_menu.actions()) {
+        m_menu.removeAction(old);
+        old->deleteLater();
+    }
+    for (const MenuBarRow &row : rows) {
+        auto *action = new QAction(row.text, this);
+        switch (row.kind) {
+        case MenuBarRow::Kind::separator:
+            action->setSeparator(true);
+            break;
+        case MenuBarRow::Kind::text:
+            action->setEnabled(false);
+            break;
+        case MenuBarRow::Kind::item:
+            action->setShortcut(row.shortcut);
+            connect(action, &QAction::triggered, this, [this, command = row.command] { perform(command); });
+            break;
+        }
+        m_menu.addAction(action);
+    }
 }
 
 } // namespace tavrine

@@ -1,40 +1,79 @@
 #pragma once
 
+#include "MenuBar/MenuBarMenu.h"
+
+#include <QIcon>
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-#include <functional>
 #include <memory>
 
+class QAction;
 class QSystemTrayIcon;
 
 namespace tavrine {
 
-// The menu-bar item: a tray icon with its menu when the desktop has a tray, and what the
-// item does whether or not it is drawn (opening the main window when the application is
-// reopened). The menu exists in both cases, so it can be read and used without a tray.
+class AppContext;
+
+// The menu-bar item. When the desktop has a tray it draws a tray icon (the symbol of the
+// engine's status, in the status colour, with the status text as its tooltip) and its menu.
+// Everything else the item does works with or without a tray: it runs the title-prompt
+// coordination, opens the main window at launch when the setup is due (always, when there is
+// no tray: the application could not be reached otherwise), opens it again when the
+// application is reopened, and carries the menu and its commands.
+//
+// The menu is built from menuRows(), afresh whenever the engine's status or waiting recording
+// changes and each time the menu is about to show (the installation's state is read then).
+// Main thread only.
 class MenuBarController : public QObject {
     Q_OBJECT
 
 public:
-    // Opens the window with that identifier and brings it to the front.
-    using OpenWindow = std::function<void(const QString &identifier)>;
-
-    MenuBarController(OpenWindow openWindow, bool trayAvailable, QObject *parent = nullptr);
+    // `arguments`: the process's launch arguments, program path first (they decide whether
+    // the installation counts as incomplete). `trayAvailable`: whether to draw a tray icon.
+    MenuBarController(AppContext &context, QStringList arguments, bool trayAvailable, QObject *parent = nullptr);
     ~MenuBarController() override;
 
-    // Whether the tray icon is shown.
-    [[nodiscard]] bool hasTray() const { return m_tray != nullptr; }
-    [[nodiscard]] QMenu &menu() { return m_menu; }
+    // What the item does from launch on: starts the title-prompt coordination, then opens the
+    // main window when the welcome flow is due or there is no tray. Acts on its first call only.
+    void start();
 
     // The application was reopened with no window visible: opens the main window.
     void reopenMainWindow();
 
+    // The menu's rows for the engine's state now, the installation's state read afresh.
+    [[nodiscard]] QList<MenuBarRow> menuRows() const;
+    // Performs what a menu item does.
+    void perform(MenuBarCommand command);
+
+    [[nodiscard]] QMenu &menu() { return m_menu; }
+    // Whether a tray icon is drawn; the icon itself, or nullptr.
+    [[nodiscard]] bool hasTray() const { return m_tray != nullptr; }
+    [[nodiscard]] QSystemTrayIcon *tray() const { return m_tray.get(); }
+
+    // What the item shows for the engine's status now: the text, the icon's symbol name, and
+    // the icon (the symbol in the status colour) as the tray draws it.
+    [[nodiscard]] QString label() const;
+    [[nodiscard]] QString symbolName() const;
+    [[nodiscard]] QIcon icon() const { return m_icon; }
+
 private:
-    OpenWindow m_openWindow;
+    // Rebuilds the menu when its rows changed.
+    void updateMenu();
+    // Redraws the icon and the tooltip when the status changed.
+    void updateStatus();
+
+    AppContext &m_context;
+    QStringList m_arguments;
     QMenu m_menu;
+    QList<MenuBarRow> m_builtRows;
+    QString m_shownSymbol;
+    QIcon m_icon;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    bool m_started = false;
 };
 
 } // namespace tavrine

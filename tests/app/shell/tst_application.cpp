@@ -341,18 +341,21 @@ void TestApplication::menuOpensAndQuits()
 {
     m_app = makeApp(launch({"-TLOScenario", "idle"}));
     const QList<QAction *> actions = m_app->menuBar().menu().actions();
-    QCOMPARE(actions.size(), 3);
-    QCOMPARE(actions[0]->text(), QStringLiteral("Abrir Tavrine Lo"));
-    QCOMPARE(actions[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions[0]->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
+    QVERIFY(!actions[0]->isEnabled());
     QVERIFY(actions[1]->isSeparator());
-    QCOMPARE(actions[2]->text(), QStringLiteral("Sair do Tavrine Lo"));
-    QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(actions[2]->text(), QStringLiteral("Abrir Tavrine Lo"));
+    QCOMPARE(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QVERIFY(actions[3]->isSeparator());
+    QCOMPARE(actions[4]->text(), QStringLiteral("Sair do Tavrine Lo"));
+    QCOMPARE(actions[4]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
-    actions[0]->trigger();
+    actions[2]->trigger();
     QVERIFY(m_app->windows().window(AppWindows::mainWindow)->isVisible());
 
     QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
-    QTimer::singleShot(0, actions[2], &QAction::trigger);
+    QTimer::singleShot(0, actions[4], &QAction::trigger);
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(9); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(aboutToQuit.count(), 1);
