@@ -1,3 +1,5 @@
+#include "Engine/EngineDependencies.h"
+#include "Engine/LiveEngine.h"
 #include "Screens/SettingsViewModel.h"
 
 #include "support/TempHome.h"
@@ -6,6 +8,7 @@
 #include "support/screen/ScreenTestMain.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace tavrine::test {
 
@@ -38,6 +41,7 @@ private slots:
     void folderText();
     void folderPicker();
     void launchAtLogin();
+    void launchAtLoginRefusedByTheSystem();
     void diagnosticsCopiedTwice();
     void confirmationDoesNotOutliveTheScreen();
     void saveServer_data();
@@ -189,6 +193,46 @@ void TestSettings::launchAtLogin()
     m_engine->refuseSettings = false;
     m_engine->changeSettings([](EngineSettings &s) { s.launchAtLogin = false; });
     QVERIFY(!toggle->property("checked").toBool());
+}
+
+void TestSettings::launchAtLoginRefusedByTheSystem()
+{
+    // The live engine with its real login item, on a session whose autostart folder cannot
+    // be made (a file stands in its place).
+    TempHome home;
+    const QString autostart = home.configHome() + "/autostart";
+    QVERIFY(QDir().mkpath(home.configHome()));
+    {
+        QFile blocker(autostart);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+    if (ffmpeg.isEmpty() || ffprobe.isEmpty())
+        QSKIP("the live engine needs ffmpeg and ffprobe");
+    EngineDependencies dependencies = EngineDependencies::live(ffmpeg, ffprobe, "1.0.0");
+    dependencies.systemLog = nullptr;
+    auto opened = LiveEngine::open(std::move(dependencies));
+    QVERIFY(opened);
+    std::unique_ptr<LiveEngine> engine = std::move(opened.value());
+    // A fresh installation asks for launch at login; switch it off first (nothing to remove).
+    QVERIFY(engine->settings().launchAtLogin);
+
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load("Tavrine.Screens", "SettingsView", {}, QSize(760, 1800)));
+    QQuickItem *toggle = harness.item("tlo.settings.launchAtLogin");
+    QVERIFY(toggle->property("checked").toBool());
+    QVERIFY(harness.click("tlo.settings.launchAtLogin"));
+    QVERIFY(!engine->settings().launchAtLogin);
+    QVERIFY(!toggle->property("checked").toBool());
+    QVERIFY(!harness.isShown("tlo.settings.launchMessage"));
+
+    // Switching it on fails: the engine keeps it off, the switch springs back, the warning shows.
+    QVERIFY(harness.click("tlo.settings.launchAtLogin"));
+    QVERIFY(!engine->settings().launchAtLogin);
+    QVERIFY(!toggle->property("checked").toBool());
+    QVERIFY(harness.isShown("tlo.settings.launchMessage"));
+    QCOMPARE(harness.text("tlo.settings.launchMessage"), launchRefused);
 }
 
 void TestSettings::diagnosticsCopiedTwice()
