@@ -66,6 +66,10 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
+            // The buttons' bodies, not the focus rings' margins, line up with the field.
+            Layout.leftMargin: -3
+            Layout.rightMargin: -3
+            Layout.bottomMargin: -3
             spacing: 8
 
             TLOButton {

@@ -48,6 +48,16 @@ inline void clickItem(ScreenHarness &harness, QQuickItem *item)
     QTest::mouseClick(&harness.view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+// Saves a screenshot once the window has drawn a frame of its own: a grab alone leaves out
+// what only a frame renders (a disabled button's layer).
+inline void screenshot(ScreenHarness &harness, const QString &name)
+{
+    QSignalSpy drawn(&harness.view(), &QQuickWindow::frameSwapped);
+    harness.view().update();
+    drawn.wait(2000);
+    harness.saveScreenshot(name);
+}
+
 // What assistive technologies meet in the window, in order: the name of every accessible
 // element that has one.
 inline QStringList spokenNames(QQuickWindow &window)

@@ -406,19 +406,19 @@ void TestHistoryList::longHistoryScreenshot()
     ScreenHarness harness(engine);
     QVERIFY(harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("HistoryView"), {}, QSize(900, 1400)));
     QCOMPARE(shownItems(harness, QStringLiteral("tlo.history.row")).size(), 22);
-    harness.saveScreenshot(QStringLiteral("history-long"));
+    screenshot(harness, QStringLiteral("history-long"));
 
     // Narrow: the column takes the width, the title keeps two lines, the detail wraps.
     harness.view().resize(640, 900);
     QTRY_COMPARE(harness.item(QStringLiteral("tlo.history.content"))->width(), 640.0);
-    harness.saveScreenshot(QStringLiteral("history-long-narrow"));
+    screenshot(harness, QStringLiteral("history-long-narrow"));
 
     // Wide: a 760 column centred in the scroll area.
     harness.view().resize(1300, 900);
     QQuickItem *content = harness.item(QStringLiteral("tlo.history.content"));
     QTRY_COMPARE(content->width(), 760.0);
     QCOMPARE(content->x(), (1300.0 - 760.0) / 2);
-    harness.saveScreenshot(QStringLiteral("history-long-wide"));
+    screenshot(harness, QStringLiteral("history-long-wide"));
 
     QQuickItem *scroll = harness.item(QStringLiteral("tlo.history.scroll"));
     QVERIFY(scroll->property("contentHeight").toReal() > scroll->height());
