@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Components/AppContext.h"
+#include "TitlePrompt/TitlePromptModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavrine {
+
+// What the title-prompt window shows: the form's model for the recording the router names, or
+// nothing when no recording waits for its title. The model is kept while the same recording
+// is shown and replaced by a fresh one when another recording takes its place; the window
+// builds a new form for each model. Follows the engine and the router; carries the form's
+// commands, which end the form when they succeed. Main thread only.
+class TitlePromptWindowModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
+    // Null when no recording is to be shown.
+    Q_PROPERTY(tavrine::TitlePromptModel *model READ model NOTIFY modelChanged)
+
+public:
+    using QObject::QObject;
+    ~TitlePromptWindowModel() override;
+
+    [[nodiscard]] AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
+    [[nodiscard]] TitlePromptModel *model() const { return m_model; }
+
+    // The confirm button: the model's confirm; when the engine accepts, the form is done.
+    Q_INVOKABLE void confirm();
+    // "Não é tavrine": the recording is ignored and the form is done.
+    Q_INVOKABLE void notTavrine();
+    // The form is finished: the router's target is cleared, and the window closes when no
+    // recording waits for its title any more (otherwise the next one is shown).
+    Q_INVOKABLE void done();
+
+signals:
+    void contextChanged();
+    void modelChanged();
+
+private:
+    // Coalesces the engine's and the router's signals into one refresh after the current
+    // event, so a form is never replaced while its own button handler is still running.
+    void scheduleRefresh();
+    void refresh();
+
+    QPointer<AppContext> m_context;
+    QPointer<TitlePromptModel> m_model;
+    bool m_refreshScheduled = false;
+};
+
+} // namespace tavrine
