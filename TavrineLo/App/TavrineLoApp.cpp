@@ -11,8 +11,10 @@
 #include "MenuBar/MenuBarController.h"
 #include "Presentation/TitlePromptRouter.h"
 #include "Theme/FontRegistry.h"
+#include "TitlePrompt/TitleNotifier.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QProcessEnvironment>
@@ -34,7 +36,7 @@ constexpr QSize themeGalleryMinimumSize(640, 560);
 
 const QString applicationIconPath = QStringLiteral(":/tavrine/lo.tavrine.TavrineLo.svg");
 
-// Until desktop notifications are built: posts nothing.
+// A scripted interface run posts no notification.
 class SilentTitleNotifier final : public TitleNotifying {
 public:
     void notify(const Recording &) override {}
@@ -53,7 +55,10 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
       m_titleRouter(std::make_unique<TitlePromptRouter>()),
       m_announcer(std::make_unique<AccessibleAnnouncer>()),
       m_clipboard(std::make_unique<SystemClipboard>()),
-      m_notifier(std::make_unique<SilentTitleNotifier>())
+      m_notifier(EngineProvider::isUITestRun(m_arguments)
+                     ? std::unique_ptr<TitleNotifying>(std::make_unique<SilentTitleNotifier>())
+                     : std::make_unique<TitleNotifier>(QDBusConnection::sessionBus(),
+                                                       [this] { return m_engine->today(); }))
 {
     Q_ASSERT(m_engine);
     // Before any window exists. The failed names are recorded in the system journal by the
@@ -90,6 +95,13 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
                                       {}};
         },
         m_qmlEngine.get()));
+    // The prompt floats above the application's other windows (honoured on X11 and XWayland).
+    m_windows->window(AppWindows::titlePromptWindow)->setFlag(Qt::WindowStaysOnTopHint);
+    // Activating a title notification brings the prompt up.
+    if (auto *notifier = dynamic_cast<TitleNotifier *>(m_notifier.get())) {
+        connect(notifier, &TitleNotifier::promptRequested, m_windows.get(),
+                [this] { m_windows->open(AppWindows::titlePromptWindow); });
+    }
     // Settings is a section of the main window: the command selects it without opening or
     // raising the window.
     connect(m_windows.get(), &AppWindows::settingsRequested, this, [this] { setSection(MainSection::settings); });
