@@ -7,6 +7,7 @@
 #include "Presentation/MenuBarPresentation.h"
 #include "Presentation/RootRoute.h"
 #include "Theme/ThemeToken.h"
+#include "TitlePrompt/TitlePromptCoordinator.h"
 
 #include <QAction>
 #include <QCursor>
@@ -31,7 +32,10 @@ QColor statusColor(EngineStatus status)
 
 MenuBarController::MenuBarController(AppContext &context, QStringList arguments, bool trayAvailable,
                                      QObject *parent)
-    : QObject(parent), m_context(context), m_arguments(std::move(arguments))
+    : QObject(parent),
+      m_context(context),
+      m_arguments(std::move(arguments)),
+      m_coordinator(std::make_unique<TitlePromptCoordinator>(context))
 {
     TavrineEngine &engine = m_context.engine();
     // The status and the waiting recording follow the recordings and the model.
@@ -67,6 +71,7 @@ void MenuBarController::start()
     if (m_started)
         return;
     m_started = true;
+    m_coordinator->start();
     if (!m_tray || rootRoute(m_context.engine()) == RootRoute::welcome)
         m_context.openWindow(mainWindow);
 }

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 namespace tavrine {
 
 class AppContext;
+class TitlePromptCoordinator;
 
 // The menu-bar item. When the desktop has a tray it draws a tray icon (the symbol of the
 // engine's status, in the status colour, with the status text as its tooltip) and its menu.
@@ -68,6 +69,7 @@ private:
 
     AppContext &m_context;
     QStringList m_arguments;
+    std::unique_ptr<TitlePromptCoordinator> m_coordinator;
     QMenu m_menu;
     QList<MenuBarRow> m_builtRows;
     QString m_shownSymbol;

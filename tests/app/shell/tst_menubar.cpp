@@ -173,6 +173,8 @@ private slots:
     void labelAndIcon();
     void withoutTrayNothingIsDrawn();
     void commands();
+    void titlePromptCoordination_data();
+    void titlePromptCoordination();
 
     void startupOpening_data();
     void startupOpening();
@@ -335,18 +337,56 @@ void TestMenuBar::commands()
     QTRY_VERIFY(!guard);
 }
 
+void TestMenuBar::titlePromptCoordination_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QStringList>("openedAtStart");
+    const QString prompt = QStringLiteral("title-prompt");
+    QTest::newRow("tray") << true << QStringList{prompt};
+    // Without a tray the main window opens too, after the prompt.
+    QTest::newRow("no tray") << false << QStringList{prompt, QStringLiteral("main")};
+}
+
+void TestMenuBar::titlePromptCoordination()
+{
+    QFETCH(bool, tray);
+    QFETCH(QStringList, openedAtStart);
+
+    // The item runs the coordination whether or not it is drawn, from its start on.
+    Item item(tray);
+    item.engine.setModel(ModelState::Ready{});
+    item.engine.updateSettings([](EngineSettings &s) { s.recordingsFolder = QUrl::fromLocalFile(QStringLiteral("/tmp")); });
+    const QList<Recording> waiting = recordingsIn(State::titlePending);
+    item.engine.setRecordings(waiting);
+    QVERIFY(item.windows.opened.isEmpty());
+
+    item.controller.start();
+    QCOMPARE(item.windows.opened, openedAtStart);
+    QCOMPARE(item.notifier.notified, QList<QUuid>{waiting.first().id});
+
+    // A later recording waiting for its title is asked for as it comes.
+    item.engine.setRecordings({});
+    const QList<Recording> next = recordingsIn(State::titlePending);
+    item.engine.setRecordings(next);
+    QCOMPARE(item.windows.opened, openedAtStart + QStringList{QStringLiteral("title-prompt")});
+    QCOMPARE(item.notifier.notified, (QList<QUuid>{waiting.first().id, next.first().id}));
+}
+
 void TestMenuBar::startupOpening_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("tray");
     QTest::addColumn<bool>("opensMain");
+    QTest::addColumn<bool>("opensPrompt");
 
     // The simulated engine's welcome scenario: no recordings folder chosen.
-    QTest::newRow("first launch, tray") << launch({}) << true << true;
-    QTest::newRow("first launch, no tray") << launch({}) << false << true;
-    QTest::newRow("setup complete, tray") << launch({"-TLOScenario", "idle"}) << true << false;
+    QTest::newRow("first launch, tray") << launch({}) << true << true << false;
+    QTest::newRow("first launch, no tray") << launch({}) << false << true << false;
+    QTest::newRow("setup complete, tray") << launch({"-TLOScenario", "idle"}) << true << false << false;
     // Without a tray the main window is the only way into the application.
-    QTest::newRow("setup complete, no tray") << launch({"-TLOScenario", "idle"}) << false << true;
+    QTest::newRow("setup complete, no tray") << launch({"-TLOScenario", "idle"}) << false << true << false;
+    // A recording waiting for its title at launch: the title prompt asks for it.
+    QTest::newRow("title waiting, tray") << launch({"-TLOScenario", "titlePending"}) << true << false << true;
 }
 
 void TestMenuBar::startupOpening()
@@ -354,6 +394,7 @@ void TestMenuBar::startupOpening()
     QFETCH(QStringList, arguments);
     QFETCH(bool, tray);
     QFETCH(bool, opensMain);
+    QFETCH(bool, opensPrompt);
 
     TavrineLoApp app(arguments, EngineProvider::makeEngine(arguments), tray);
     QCOMPARE(app.menuBar().hasTray(), tray);
@@ -362,12 +403,14 @@ void TestMenuBar::startupOpening()
 
     app.start();
     QCOMPARE(main->isVisible(), opensMain);
-    QVERIFY(!app.windows().window(AppWindows::titlePromptWindow)->isVisible());
+    AppWindow *prompt = app.windows().window(AppWindows::titlePromptWindow);
+    QCOMPARE(prompt->isVisible(), opensPrompt);
 
     // Once per launch: a later call opens nothing again.
     app.windows().dismiss(AppWindows::mainWindow);
+    app.windows().dismiss(AppWindows::titlePromptWindow);
     app.start();
-    QVERIFY(!main->isVisible());
+    QVERIFY(!app.windows().hasVisibleWindows());
 }
 
 void TestMenuBar::reopenOpensTheMainWindow()
