@@ -34,6 +34,10 @@ ColumnLayout {
     TLOSwitch {
         objectName: "tlo.welcome.launchAtLogin"
         Layout.fillWidth: true
+        // The switch's padding lies outside the column, so the track lines up with the text.
+        Layout.leftMargin: -2
+        Layout.topMargin: -2
+        Layout.bottomMargin: -2
         text: "Abrir o Tavrine Lo ao iniciar a sessão"
         checked: root.flow.launchAtLogin
         onToggled: {
@@ -44,6 +48,10 @@ ColumnLayout {
 
     TLOButton {
         objectName: "tlo.welcome.start"
+        // The focus-ring margin lies outside the column, so the body lines up with the text.
+        Layout.leftMargin: -3
+        Layout.topMargin: -3
+        Layout.bottomMargin: -3
         kind: TLOButtonKind.Primary
         isDefault: true
         text: "Começar"

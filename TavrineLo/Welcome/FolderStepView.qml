@@ -32,8 +32,13 @@ ColumnLayout {
         color: TLOColor.textMuted
     }
 
+    // The buttons' focus-ring margins (3 pixels) lie outside the column's edges and between
+    // the buttons, so the bodies line up with the text and stand 12 pixels apart.
     RowLayout {
-        spacing: 12
+        Layout.leftMargin: -3
+        Layout.topMargin: -3
+        Layout.bottomMargin: -3
+        spacing: 12 - 6
 
         TLOButton {
             objectName: "tlo.welcome.useMovies"

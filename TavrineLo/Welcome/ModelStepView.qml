@@ -64,6 +64,10 @@ ColumnLayout {
 
     TLOButton {
         objectName: "tlo.model.download"
+        // The focus-ring margin lies outside the column, so the body lines up with the text.
+        Layout.leftMargin: -3
+        Layout.topMargin: -3
+        Layout.bottomMargin: -3
         visible: root.flow.showsStartButton
         kind: TLOButtonKind.Primary
         isDefault: true

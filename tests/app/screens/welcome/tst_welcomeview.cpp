@@ -156,6 +156,8 @@ void TestWelcomeView::modelStepRows_data()
     // The engine's first report: an empty bar and zero counts.
     QTest::newRow("first report") << ModelState(ModelState::Downloading{0, 0, 0}) << true << false << 0.0
                                   << u"0% · 0 bytes de 0 bytes"_s << false << QString() << QString();
+    QTest::newRow("part way") << ModelState(ModelState::Downloading{0.37, 212395242, 574041195}) << true << false
+                              << 0.37 << u"37% · 212,4 MB de 574 MB"_s << false << QString() << QString();
     QTest::newRow("past the end") << ModelState(ModelState::Downloading{1.3, 574041195, 574041195}) << true << false
                                   << 1.0 << u"100% · 574 MB de 574 MB"_s << false << QString() << QString();
     QTest::newRow("verifying") << ModelState(ModelState::Verifying{}) << true << true << 0.0 << QString() << true
@@ -202,7 +204,7 @@ void TestWelcomeView::modelStepRows()
     if (!button.isEmpty())
         QCOMPARE(harness.text(u"tlo.model.download"_s), button);
 
-    if (QTest::currentDataTag() == "past the end"_L1)
+    if (QTest::currentDataTag() == "part way"_L1)
         harness.saveScreenshot(u"welcome-model-downloading"_s);
 
     // Return starts a download only while the button is there.
@@ -234,7 +236,7 @@ void TestWelcomeView::failureGuidanceAboveRetry()
     QCOMPARE(harness.text(u"tlo.model.download"_s), u"Tentar de novo"_s);
     const QRectF message = sceneRect(harness.item(u"tlo.model.message"_s));
     const QRectF retry = sceneRect(harness.item(u"tlo.model.download"_s));
-    QCOMPARE(retry.top(), message.bottom() + 14);
+    QCOMPARE(retry.top() + 3, message.bottom() + 14); // the body, inside the focus-ring margin
     if (failure == ModelFailure::network)
         harness.saveScreenshot(u"welcome-model-failed"_s);
 
