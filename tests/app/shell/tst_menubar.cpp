@@ -15,6 +15,7 @@
 #include "support/screen/RecordingFakes.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -181,6 +182,8 @@ private slots:
     void reopenOpensTheMainWindow();
     void menuOpensWindows();
     void quitStopsTheLiveEngineOnce();
+
+    void screenshots();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -478,6 +481,39 @@ void TestMenuBar::quitStopsTheLiveEngineOnce()
     // Going away stops nothing more.
     app.reset();
     QCOMPARE(rig.network->stops, 1);
+}
+
+// The menu as drawn, and the tray's three icons at two sizes on a dark and a light panel, for
+// a look.
+void TestMenuBar::screenshots()
+{
+    const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
+    const QString folder = (build.isEmpty() ? QDir::currentPath() : build) + QStringLiteral("/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+
+    Item item(true);
+    item.engine.setRecordings(recordingsIn(State::titlePending));
+    QMenu &menu = item.controller.menu();
+    menu.popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(menu.grab().save(folder + QStringLiteral("/menubar-menu-titlepending.png")));
+    menu.hide();
+
+    const QList<State> states{State::idle, State::working, State::attention};
+    QImage strip(4 + 72 * int(states.size()), 2 * 76, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&strip);
+    for (int panel = 0; panel < 2; ++panel) {
+        painter.fillRect(QRect(0, panel * 76, strip.width(), 76), panel == 0 ? QColor(0x2B2B2B) : QColor(0xF2F2F2));
+        for (qsizetype i = 0; i < states.size(); ++i) {
+            item.engine.setRecordings(recordingsIn(states[i]));
+            const QIcon icon = item.controller.tray()->icon();
+            const int x = 4 + 72 * int(i);
+            painter.drawPixmap(x, panel * 76 + 6, icon.pixmap(QSize(64, 64)));
+            painter.drawPixmap(x + 44, panel * 76 + 50, icon.pixmap(QSize(22, 22)));
+        }
+    }
+    painter.end();
+    QVERIFY(strip.save(folder + QStringLiteral("/menubar-tray-icons.png")));
 }
 
 } // namespace tavrine::test
