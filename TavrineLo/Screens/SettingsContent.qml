@@ -27,11 +27,29 @@ Item {
         context: root.context
     }
 
-    FolderDialog {
-        id: folderDialog
-        objectName: "tlo.settings.folderDialog"
-        title: "Escolha a pasta de gravações"
-        onAccepted: viewModel.chooseFolder(selectedFolder)
+    // The folder picker, built afresh at each opening: a dialog shown once keeps its own
+    // folder and would not start in the chosen one again.
+    property FolderDialog folderDialog: null
+
+    function openFolderPicker() {
+        if (folderDialog)
+            folderDialog.destroy()
+        folderDialog = folderDialogComponent.createObject(root, {
+            currentFolder: viewModel.pickerStartFolder,
+            // The screen's window: the dialog cannot find it by itself once built.
+            parentWindow: root.Window.window
+        })
+        folderDialog.open()
+    }
+
+    Component {
+        id: folderDialogComponent
+
+        FolderDialog {
+            objectName: "tlo.settings.folderDialog"
+            title: "Escolha a pasta de gravações"
+            onAccepted: viewModel.chooseFolder(selectedFolder)
+        }
     }
 
     ColumnLayout {
@@ -67,7 +85,7 @@ Item {
                 objectName: "tlo.settings.chooseFolder"
                 kind: TLOButtonKind.Secondary
                 text: "Trocar pasta…"
-                onClicked: folderDialog.open()
+                onClicked: root.openFolderPicker()
             }
         }
 

@@ -68,6 +68,15 @@ void SettingsViewModel::setServerText(const QString &text)
     emit serverTextChanged();
 }
 
+QUrl SettingsViewModel::pickerStartFolder() const
+{
+    if (m_context) {
+        if (const auto &folder = m_context->engine().settings().recordingsFolder)
+            return *folder;
+    }
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 void SettingsViewModel::chooseFolder(const QUrl &folder)
 {
     if (!m_context || !folder.isValid() || folder.isEmpty())

@@ -22,6 +22,8 @@ class SettingsViewModel : public QObject {
     // The recordings folder with the home folder abbreviated to "~", or "Nenhuma pasta
     // escolhida".
     Q_PROPERTY(QString folderText READ folderText NOTIFY folderTextChanged)
+    // Where the folder picker opens: the chosen folder, else the home folder.
+    Q_PROPERTY(QUrl pickerStartFolder READ pickerStartFolder NOTIFY folderTextChanged)
     // The engine's launch-at-login setting.
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
     // The warning under the switch after a refused request; "" when none.
@@ -43,6 +45,7 @@ public:
     void setContext(AppContext *context);
 
     [[nodiscard]] QString folderText() const { return m_folderText; }
+    [[nodiscard]] QUrl pickerStartFolder() const;
     [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
     [[nodiscard]] QString launchMessage() const { return m_launchMessage; }
     [[nodiscard]] bool copiedDiagnostics() const { return m_copiedDiagnostics; }

@@ -141,16 +141,30 @@ void TestSettings::folderText()
 void TestSettings::folderPicker()
 {
     load();
-    QObject *dialog = m_harness->find("tlo.settings.folderDialog");
-    QVERIFY(dialog);
+    QObject *content = m_harness->find("tlo.settings.content");
+    const auto openPicker = [&]() -> QObject * {
+        if (!m_harness->click("tlo.settings.chooseFolder"))
+            return nullptr;
+        auto *dialog = content->property("folderDialog").value<QObject *>();
+        if (dialog && !QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }))
+            return nullptr;
+        return dialog;
+    };
 
-    // Closed without a choice: nothing changes.
-    QVERIFY(QMetaObject::invokeMethod(dialog, "rejected"));
+    // "Trocar pasta…" opens the panel in the home folder; closed without a choice, nothing
+    // changes.
+    QObject *dialog = openPicker();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+    m_harness->saveScreenshot("settings-folder-dialog");
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
     QVERIFY(m_engine->calls.isEmpty());
     QCOMPARE(m_harness->text("tlo.settings.folder"), QString("Nenhuma pasta escolhida"));
 
-    const QUrl chosen = QUrl::fromLocalFile(QDir::homePath() + "/Vídeos");
     // The panel's answer, as its completion hands it over: an empty one changes nothing.
+    const QUrl chosen = QUrl::fromLocalFile(QDir::homePath() + "/Vídeos");
+    QVERIFY(QDir().mkpath(chosen.toLocalFile()));
     viewModel()->chooseFolder(QUrl());
     QVERIFY(m_engine->calls.isEmpty());
     viewModel()->chooseFolder(chosen);
@@ -158,6 +172,12 @@ void TestSettings::folderPicker()
     QCOMPARE(m_engine->settings().recordingsFolder, std::optional<QUrl>(chosen));
     QCOMPARE(m_engine->settings().serverURL, QUrl("https://example.com/hook"));
     QCOMPARE(m_harness->text("tlo.settings.folder"), QString("~/Vídeos"));
+
+    // The next opening starts in the chosen folder.
+    dialog = openPicker();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), chosen);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
 }
 
 void TestSettings::launchAtLogin()
