@@ -42,11 +42,11 @@ MenuBarController::MenuBarController(AppContext &context, QStringList arguments,
     for (auto signal : {&TavrineEngine::recordingsChanged, &TavrineEngine::modelChanged}) {
         connect(&engine, signal, this, [this] {
             updateStatus();
-            updateMenu();
+            updateMenu(false);
         });
     }
     // The installation's state is read each time the menu opens.
-    connect(&m_menu, &QMenu::aboutToShow, this, &MenuBarController::updateMenu);
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] { updateMenu(true); });
 
     if (trayAvailable) {
         m_tray = std::make_unique<QSystemTrayIcon>();
@@ -59,7 +59,7 @@ MenuBarController::MenuBarController(AppContext &context, QStringList arguments,
         });
     }
     updateStatus();
-    updateMenu();
+    updateMenu(true);
     if (m_tray)
         m_tray->show();
 }
@@ -83,12 +83,22 @@ void MenuBarController::reopenMainWindow()
 
 QList<MenuBarRow> MenuBarController::menuRows() const
 {
+    return rows(isIncompleteInstallation());
+}
+
+bool MenuBarController::isIncompleteInstallation() const
+{
+    return EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) ==
+           EngineProvider::Kind::incomplete;
+}
+
+QList<MenuBarRow> MenuBarController::rows(bool incompleteInstallation) const
+{
     const TavrineEngine &engine = m_context.engine();
     return menuBarRows({
         .status = engine.status(),
         .titlePending = engine.pendingTitle().has_value(),
-        .incompleteInstallation = EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) ==
-                                  EngineProvider::Kind::incomplete,
+        .incompleteInstallation = incompleteInstallation,
     });
 }
 
@@ -133,9 +143,11 @@ void MenuBarController::updateStatus()
     }
 }
 
-void MenuBarController::updateMenu()
+void MenuBarController::updateMenu(bool readInstallation)
 {
-    const QList<MenuBarRow> rows = menuRows();
+    if (readInstallation)
+        m_incompleteInstallation = isIncompleteInstallation();
+    const QList<MenuBarRow> rows = this->rows(m_incompleteInstallation);
     if (rows == m_builtRows)
         return;
     m_builtRows = rows;

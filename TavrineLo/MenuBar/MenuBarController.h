@@ -62,8 +62,12 @@ public:
     [[nodiscard]] QIcon icon() const { return m_icon; }
 
 private:
-    // Rebuilds the menu when its rows changed.
-    void updateMenu();
+    // Rebuilds the menu when its rows changed. The installation's state is looked up again
+    // only with `readInstallation` (as the menu opens): the engine can change many times a
+    // second while it works.
+    void updateMenu(bool readInstallation);
+    [[nodiscard]] bool isIncompleteInstallation() const;
+    [[nodiscard]] QList<MenuBarRow> rows(bool incompleteInstallation) const;
     // Redraws the icon and the tooltip when the status changed.
     void updateStatus();
 
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<TitlePromptCoordinator> m_coordinator;
     QMenu m_menu;
     QList<MenuBarRow> m_builtRows;
+    bool m_incompleteInstallation = false;
     QString m_shownSymbol;
     QIcon m_icon;
     std::unique_ptr<QSystemTrayIcon> m_tray;
