@@ -33,7 +33,7 @@ void TitlePromptWindowModel::setContext(AppContext *context)
 
 void TitlePromptWindowModel::confirm()
 {
-    if (!m_context || !m_model)
+    if (!m_context || !m_model || m_finished)
         return;
     if (m_model->confirm(m_context->engine(), m_context->notifier()))
         done();
@@ -41,7 +41,7 @@ void TitlePromptWindowModel::confirm()
 
 void TitlePromptWindowModel::notTavrine()
 {
-    if (!m_context || !m_model)
+    if (!m_context || !m_model || m_finished)
         return;
     m_model->notTavrine(m_context->engine(), m_context->notifier());
     done();
@@ -51,6 +51,8 @@ void TitlePromptWindowModel::done()
 {
     if (!m_context)
         return;
+    m_finished = true;
+    scheduleRefresh();
     m_context->router().setTarget(std::nullopt);
     if (!m_context->engine().pendingTitle())
         m_context->windows().dismissWindow(QStringLiteral("title-prompt"));
@@ -67,6 +69,7 @@ void TitlePromptWindowModel::scheduleRefresh()
 void TitlePromptWindowModel::refresh()
 {
     m_refreshScheduled = false;
+    m_finished = false;
     std::optional<Recording> shown;
     if (m_context)
         shown = TitlePromptRouter::recording(m_context->engine(), m_context->router().target());

@@ -50,6 +50,9 @@ private:
     QPointer<AppContext> m_context;
     QPointer<TitlePromptModel> m_model;
     bool m_refreshScheduled = false;
+    // The shown form has finished: a second press that arrives before the next form is shown
+    // (a double click, Return pressed twice) must not act on the finished recording again.
+    bool m_finished = false;
 };
 
 } // namespace tavrine

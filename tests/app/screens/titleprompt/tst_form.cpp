@@ -147,8 +147,12 @@ void TestTitlePromptForm::confirmingMovesOnThenCloses()
     QCOMPARE(harness.text(field), QString());
     QTRY_VERIFY(harness.item(field)->hasActiveFocus());
 
+    // Pressed twice before the next form could be shown (a double click): the second press
+    // acts on nothing.
     harness.typeText(QStringLiteral("Segunda"));
-    harness.pressKey(Qt::Key_Return);
+    QObject *confirm = harness.find(confirmButton);
+    QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));
+    QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));
     QCOMPARE(engine->recording(second.value())->providedTitle(), "SEGUNDA");
     QCOMPARE(harness.windows.dismissed, QStringList{titlePromptWindow});
     QCOMPARE(harness.notifier.cleared, (QList<QUuid>{first, second.value()}));
