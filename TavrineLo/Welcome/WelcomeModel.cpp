@@ -58,7 +58,8 @@ void WelcomeModel::setLaunchAtLogin(bool launchAtLogin)
 
 void WelcomeModel::chooseFolder(const QUrl &folder)
 {
-    if (!m_context)
+    // A folder dialog that ends without a usable answer changes nothing.
+    if (!m_context || !folder.isLocalFile() || folder.toLocalFile().isEmpty())
         return;
     m_context->engine().updateSettings([&folder](EngineSettings &settings) { settings.recordingsFolder = folder; });
     advance();

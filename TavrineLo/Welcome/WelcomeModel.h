@@ -69,6 +69,7 @@ public:
 
     // Makes `folder` the engine's recordings folder, then moves on from the engine's state
     // (to finish when the model is already ready; back to folder when the engine kept none).
+    // Anything but a local folder (an empty answer of the folder dialog) does nothing.
     Q_INVOKABLE void chooseFolder(const QUrl &folder);
     // Creates the suggested folder when it is missing and chooses it.
     Q_INVOKABLE void useSuggestedFolder();

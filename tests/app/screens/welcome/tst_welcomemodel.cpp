@@ -58,6 +58,8 @@ private slots:
     void firstStep();
     void chooseFolderMovesOnFromTheEngineState_data();
     void chooseFolderMovesOnFromTheEngineState();
+    void noFolderIsNoChoice_data();
+    void noFolderIsNoChoice();
     void downloadMovesOnOnlyWhenReady_data();
     void downloadMovesOnOnlyWhenReady();
     void engineChangesBetweenCommandsDoNotMoveTheStep();
@@ -142,6 +144,28 @@ void TestWelcomeModel::chooseFolderMovesOnFromTheEngineState_data()
     QTest::newRow("model ready") << u"ready"_s << false << WelcomeStep::finish;
     // The step follows what the engine kept, not what was asked.
     QTest::newRow("folder refused") << u"ready"_s << true << WelcomeStep::folder;
+}
+
+void TestWelcomeModel::noFolderIsNoChoice_data()
+{
+    QTest::addColumn<QUrl>("answer");
+    QTest::newRow("empty") << QUrl();
+    QTest::newRow("remote") << QUrl(u"https://example.org/videos"_s);
+    QTest::newRow("relative") << QUrl(u"Videos"_s);
+}
+
+void TestWelcomeModel::noFolderIsNoChoice()
+{
+    QFETCH(QUrl, answer);
+    TestEngine engine(m_today);
+    engine.setModel(ModelState::Ready{});
+    ScreenHarness harness(engine);
+    WelcomeModel flow;
+    flow.setContext(&harness.context());
+
+    flow.chooseFolder(answer);
+    QVERIFY(engine.calls.isEmpty());
+    QCOMPARE(flow.step(), WelcomeStep::folder);
 }
 
 void TestWelcomeModel::chooseFolderMovesOnFromTheEngineState()

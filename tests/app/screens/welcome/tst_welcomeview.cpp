@@ -41,6 +41,7 @@ private slots:
 
     void wholeFlowWithTheSimulatedEngine();
     void folderStepStraightToFinishWhenTheModelIsReady();
+    void otherFolderThroughTheDialog();
     void modelStepRows_data();
     void modelStepRows();
     void failureGuidanceAboveRetry_data();
@@ -138,6 +139,23 @@ void TestWelcomeView::folderStepStraightToFinishWhenTheModelIsReady()
     const QQuickItem *title = harness.item(u"tlo.welcome.title"_s);
     const QQuickItem *card = harness.item(u"tlo.welcome.card"_s);
     QTRY_COMPARE(sceneRect(card).top(), sceneRect(title).bottom() + 24);
+}
+
+void TestWelcomeView::otherFolderThroughTheDialog()
+{
+    TestEngine engine(m_today);
+    ScreenHarness harness(engine);
+    QVERIFY(harness.load(u"Tavrine.Welcome"_s, u"WelcomeView"_s, {}, windowSize));
+    // The dialog itself is the desktop's (nothing to show offscreen); the test gives its
+    // answers as it would. What a chosen folder does is the model's (chooseFolder).
+    QObject *dialog = harness.find(u"tlo.welcome.folderDialog"_s);
+    QVERIFY(dialog);
+
+    // Cancelled, or ended without a folder: nothing changes.
+    QVERIFY(QMetaObject::invokeMethod(dialog, "rejected"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
+    QVERIFY(engine.calls.isEmpty());
+    QVERIFY(harness.isShown(u"tlo.welcome.folderStep"_s));
 }
 
 void TestWelcomeView::modelStepRows_data()
