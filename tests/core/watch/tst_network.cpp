@@ -141,9 +141,10 @@ private slots:
         QFETCH(bool, online);
         for (const QString &command : std::as_const(commands))
             QVERIFY(ip(command));
-        QCOMPARE(PathNetworkMonitor::onlineFromNetlink(), std::optional(online));
-        QCOMPARE(PathNetworkMonitor::onlineFromProcFiles(), online);
-        QCOMPARE(PathNetworkMonitor::isOnlineNow(), online);
+        // A lost link reaches the interface's state a moment after the command returns.
+        QTRY_COMPARE(PathNetworkMonitor::onlineFromNetlink(), std::optional(online));
+        QTRY_COMPARE(PathNetworkMonitor::onlineFromProcFiles(), online);
+        QTRY_COMPARE(PathNetworkMonitor::isOnlineNow(), online);
     }
 
     // Reports follow the default route; stop() ends them; the monitor starts again afterwards.
