@@ -37,8 +37,10 @@ std::optional<QByteArray> readWholeFile(const QString &path, QString *error = nu
 
 void sortNewestFirst(QList<Recording> &recordings)
 {
-    std::stable_sort(recordings.begin(), recordings.end(),
-                     [](const Recording &a, const Recording &b) { return a.detectedAt > b.detectedAt; });
+    const auto newer = [](const Recording &a, const Recording &b) { return a.detectedAt > b.detectedAt; };
+    // A saved history is sorted already: then a look is all it costs.
+    if (!std::is_sorted(recordings.cbegin(), recordings.cend(), newer))
+        std::stable_sort(recordings.begin(), recordings.end(), newer);
 }
 
 enum class MoveResult { Moved, TargetExists, Failed };

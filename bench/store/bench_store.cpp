@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace tavrine;
@@ -25,7 +26,7 @@ using namespace tavrine;
 namespace {
 
 constexpr int kRecordings = 10000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 // None of them terminal, so a save keeps all 10,000.
 QList<Recording> makeHistory()
@@ -59,17 +60,30 @@ QList<Recording> makeHistory()
     return list;
 }
 
-double medianMs(const std::function<void()> &work)
+double elapsedMs(const std::function<void()> &work)
 {
-    std::vector<double> times;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + qsizetype(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+// The medians of the store's work and of its floor, run in turns so that any drift of a busy
+// machine falls on both.
+std::pair<double, double> pairedMediansMs(const std::function<void()> &store, const std::function<void()> &floor)
+{
+    std::vector<double> storeTimes, floorTimes;
     for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        floorTimes.push_back(elapsedMs(floor));
+        storeTimes.push_back(elapsedMs(store));
     }
-    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-    return times[kRuns / 2];
+    return {median(storeTimes), median(floorTimes)};
 }
 
 void report(const char *name, double storeMs, double rawMs)
@@ -104,17 +118,17 @@ int main(int argc, char **argv)
     std::printf("# %d recordings, %lld bytes\n", kRecordings, static_cast<long long>(bytes.size()));
 
     qsizetype sink = 0;
-    const double rawLoad = medianMs([&] {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            sink += QJsonDocument::fromJson(f.readAll()).array().size();
-    });
-    const double load = medianMs([&] { sink += store.loadRecordings().size(); });
+    const auto [load, rawLoad] = pairedMediansMs([&] { sink += store.loadRecordings().size(); },
+                                                 [&] {
+                                                     QFile f(file);
+                                                     if (f.open(QIODevice::ReadOnly))
+                                                         sink += QJsonDocument::fromJson(f.readAll()).array().size();
+                                                 });
     report("history load 10000 / read and QJsonDocument parse (goal 2)", load, rawLoad);
 
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    const double rawSave = medianMs([&] { sink += writeFileAtomically(file, document.toJson()).ok(); });
-    const double save = medianMs([&] { sink += store.saveRecordings(history).ok(); });
+    const auto [save, rawSave] = pairedMediansMs([&] { sink += store.saveRecordings(history).ok(); },
+                                                 [&] { sink += writeFileAtomically(file, document.toJson()).ok(); });
     report("history save 10000 / QJsonDocument write and atomic write (goal 2)", save, rawSave);
 
     return sink > 0 ? 0 : 1;
