@@ -5,7 +5,7 @@ import Tavrine.Components
 // One icon of the application's set (TLOIcons: the same shapes the tray draws), on a 20 × 20
 // grid scaled to `size`. Holes (the check in a filled circle, the exclamation mark in a
 // triangle) are cut out, so whatever lies beneath shows through them. A name the set does not
-// draw shows nothing and logs a warning.
+// draw shows nothing and logs a warning; an empty name shows nothing, silently.
 Item {
     id: root
 
@@ -14,7 +14,7 @@ Item {
     property color color
     property real size: 16
 
-    readonly property var _shape: TLOIcons.shape(name)
+    readonly property var _shape: name === "" ? ({}) : TLOIcons.shape(name)
     readonly property bool known: _shape.fill !== undefined
 
     implicitWidth: size

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -43,5 +42,3 @@ public:
 };
 
 } // namespace tavrine
-
-Q_DECLARE_METATYPE(tavrine::TLOStep)
