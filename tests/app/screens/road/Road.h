@@ -1,0 +1,351 @@
+#pragma once
+
+#include "App/AppWindows.h"
+#include "App/TavrineLoApp.h"
+#include "Engine/APIClient.h"
+#include "Media/AudioExtractor.h"
+#include "Media/ModelStore.h"
+#include "MenuBar/MenuBarController.h"
+#include "Presentation/TLOStep.h"
+
+#include "core/engine/EngineTesting.h"
+#include "support/FakeNotificationServer.h"
+#include "support/LocalServer.h"
+#include "support/MediaFixtures.h"
+#include "support/PrivateBus.h"
+#include "support/TempHome.h"
+#include "support/TestCertificate.h"
+#include "support/TinyModelWriter.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The rig of the road tests: the application's structure (TavrineLoApp) in this process, in a
+// temporary home, around a live engine whose outside parts are local: the real ffmpeg and
+// watcher, the real model store fetching a tiny model from a local HTTPS server, the real
+// HTTPS client posting to a second local HTTPS server, a controlled transcriber, a stand-in
+// network monitor, and a stand-in notification server on a private session bus.
+namespace tavrine::test::road {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+inline const QString webhookPath = u"/webhook/tavrine-lo-app"_s;
+inline const QString modelPath = u"/models/ggml-road.bin"_s;
+
+// The items of one of the application's windows, found and pressed as a user would.
+class WindowDriver {
+public:
+    explicit WindowDriver(QQuickWindow *window) : m_window(window) {}
+
+    [[nodiscard]] QList<QObject *> findAll(const QString &objectName) const
+    {
+        QList<QObject *> found;
+        if (QQuickItem *content = m_window->contentItem())
+            collect(content, objectName, found);
+        QList<QObject *> unique;
+        for (QObject *object : found) {
+            if (!unique.contains(object))
+                unique.append(object);
+        }
+        return unique;
+    }
+    [[nodiscard]] QQuickItem *shownItem(const QString &objectName) const
+    {
+        for (QObject *object : findAll(objectName)) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (item && item->isVisible() && item->window() == m_window)
+                return item;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] bool isShown(const QString &objectName) const { return shownItem(objectName) != nullptr; }
+    // The `text` of the first shown item with that name ("" when none is shown).
+    [[nodiscard]] QString text(const QString &objectName) const
+    {
+        QQuickItem *item = shownItem(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+    // A left click in the middle of the shown item; false when none is shown.
+    bool click(const QString &objectName)
+    {
+        QQuickItem *target = shownItem(objectName);
+        if (!target)
+            return false;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_window, key, modifiers);
+    }
+    // Character by character, as a keyboard types them (accents included).
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text) {
+            const int key = c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(m_window, &press);
+            QCoreApplication::sendEvent(m_window, &release);
+        }
+    }
+    // The window as drawn now, into $TAVRINE_SCREENSHOT_DIR (else <build>/screenshots).
+    QString saveScreenshot(const QString &name)
+    {
+        QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
+            folder = build.isEmpty() ? QDir::currentPath() : build + u"/screenshots"_s;
+        }
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + name + u".png"_s;
+        if (!m_window->grabWindow().save(path))
+            qWarning().noquote() << "cannot save" << path;
+        return path;
+    }
+
+private:
+    static void collect(QObject *object, const QString &name, QList<QObject *> &found)
+    {
+        if (object->objectName() == name)
+            found.append(object);
+        for (QObject *child : object->children())
+            collect(child, name, found);
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->parent() != object)
+                    collect(child, name, found);
+            }
+        }
+    }
+
+    QQuickWindow *m_window;
+};
+
+// The today screen's six steps as letters: d(one), c(urrent), p(ending), f(ailed).
+inline QString stepStates(const WindowDriver &window)
+{
+    QString out;
+    QQuickItem *steps = window.shownItem(QStringLiteral("tlo.today.steps"));
+    if (!steps)
+        return out;
+    for (const QVariant &step : steps->property("steps").toList())
+        out += QStringLiteral("dcpf").at(int(step.value<TLOStep>().state));
+    return out;
+}
+
+// Copies `source` into `target` in pieces, as a screen recorder writes, keeping the file open
+// for `heldAfter` once written.
+inline bool writeLikeARecorder(const QString &source, const QString &target, std::chrono::milliseconds heldAfter)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        if (out.write(in.read(256 * 1024)) < 0 || !out.flush())
+            return false;
+        QTest::qWait(10);
+    }
+    QTest::qWait(int(heldAfter.count()));
+    return true;
+}
+
+// Everything one story needs except the application and its engine, which come and go on it.
+struct Road {
+    TempHome home;
+    QTemporaryDir served;
+    QTemporaryDir busFolder;
+    ScopedTrust trust;
+    LocalServer modelServer{LocalServer::Transport::Tls};
+    LocalServer delivery{LocalServer::Transport::Tls};
+    PrivateBus bus;
+    std::unique_ptr<FakeNotificationServer> notifications;
+    AppPaths paths{home.path() + u"/data"_s};
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
+    std::shared_ptr<ModelStore> store;
+    std::shared_ptr<AudioExtractor> extractor =
+        std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE), 60.0);
+    std::shared_ptr<FakeTranscriber> transcriber = std::make_shared<FakeTranscriber>();
+    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<FakeActivity> activity = std::make_shared<FakeActivity>();
+    std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
+
+    // The engine is owned here, not by the application: the application leaves a live engine
+    // undestroyed (the process would end instead).
+    std::unique_ptr<LiveEngine> engine;
+    std::unique_ptr<TavrineLoApp> app;
+
+    inline static const QString serverConnection = u"road-notification-server"_s;
+
+    ~Road() { closeApp(); }
+
+    // Serves the model and the delivery endpoint, starts the private session bus with the
+    // stand-in notification server on it (before anything asks for the session bus), and builds
+    // the model store. False, with the reason in `error`, when a part cannot be set up.
+    bool setUp(QString &error)
+    {
+        if (!TestCertificate::shared().isValid() || !modelServer.isListening() || !delivery.isListening()) {
+            error = u"no test certificate or server: "_s + modelServer.errorString() + delivery.errorString();
+            return false;
+        }
+        if (!bus.start(busFolder.path(), u"session"_s)) {
+            error = u"dbus-daemon cannot run here"_s;
+            return false;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        notifications = std::make_unique<FakeNotificationServer>(bus.connect(serverConnection));
+        if (!notifications->start()) {
+            error = u"the notification server's name is taken"_s;
+            return false;
+        }
+
+        const QString file = served.filePath(u"ggml-road.bin"_s);
+        if (!TinyModelWriter::write(file, ModelShape::tiny(), ModelDamage::None, 1, &error))
+            return false;
+        QFile written(file);
+        if (!written.open(QIODevice::ReadOnly)) {
+            error = written.errorString();
+            return false;
+        }
+        const QByteArray bytes = written.readAll();
+        modelServer.setReply(modelPath, LocalServer::Reply::file(file));
+        const WhisperModel model{
+            u"ggml-road.bin"_s,
+            modelServer.url(modelPath),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+            bytes.size(),
+        };
+        ModelStore::Configuration configuration;
+        configuration.tls = TestCertificate::shared().trustingConfiguration();
+        // Plenty of free space, whatever the machine's disk holds.
+        store = std::make_shared<ModelStore>(model, paths.models(), configuration,
+                                             [](const QString &) { return ModelStore::requiredFreeBytes; });
+        delivery.setReply(webhookPath, LocalServer::Reply::json(200, R"({"result":"new"})"));
+        return true;
+    }
+
+    [[nodiscard]] EngineDependencies dependencies()
+    {
+        return EngineDependencies{
+            .paths = paths,
+            .clock = clock,
+            .makeTransport =
+                [this](const QUrl &server) {
+                    return std::make_unique<APIClient>(server, u"1.0.0"_s, manager.get(), std::chrono::seconds(60));
+                },
+            .model = store,
+            .extractor = extractor,
+            .makeTranscriber = [this](const QString &) { return transcriber; },
+            .network = network,
+            .loginItem = loginItem,
+            .watcherInterval = 100ms,
+            .watcherIdleInterval = 1s,
+            .appVersion = u"1.0.0"_s,
+            .activity = activity,
+            .systemLog = nullptr,
+        };
+    }
+
+    // Opens and starts the live engine on the folders (aimed at the delivery server, as a
+    // deployment is) and builds the application's structure around it, as the program does at
+    // launch. False when the data folder is locked.
+    bool launch()
+    {
+        auto opened = LiveEngine::open(dependencies());
+        if (!opened.ok())
+            return false;
+        engine = std::move(opened).value();
+        engine->updateSettings([this](EngineSettings &s) { s.serverURL = delivery.url(webhookPath); });
+        engine->start();
+        app = std::make_unique<TavrineLoApp>(QStringList{u"TavrineLo"_s},
+                                             std::unique_ptr<TavrineEngine>(engine.get()), false);
+        app->start();
+        return true;
+    }
+
+    // Destroys the application's structure, then its engine (which waits for its threads).
+    void closeApp()
+    {
+        app.reset();
+        engine.reset();
+    }
+
+    [[nodiscard]] AppWindow *mainWindow() const { return app->windows().window(AppWindows::mainWindow); }
+    [[nodiscard]] AppWindow *promptWindow() const { return app->windows().window(AppWindows::titlePromptWindow); }
+    [[nodiscard]] WindowDriver main() const { return WindowDriver(mainWindow()); }
+    [[nodiscard]] WindowDriver prompt() const { return WindowDriver(promptWindow()); }
+
+    [[nodiscard]] QString videos() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    }
+
+    [[nodiscard]] std::optional<Recording> recordingOf(const QString &fileName) const
+    {
+        if (engine) {
+            for (const Recording &r : engine->recordings()) {
+                if (r.fileName() == fileName)
+                    return r;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The delivery server's requests as JSON objects.
+    [[nodiscard]] QList<QJsonObject> deliveries() const
+    {
+        QList<QJsonObject> out;
+        for (const LocalServer::Request &request : delivery.requests())
+            out << QJsonDocument::fromJson(request.body).object();
+        return out;
+    }
+};
+
+} // namespace tavrine::test::road
+
+// The first story's setting-up, shared by every story: the welcome flow through its steps with
+// the home's videos folder and the model downloaded, and "Começar". Fails the test when a step
+// does not come.
+#define ROAD_PASS_WELCOME(road)                                                                                        \
+    do {                                                                                                               \
+        QTRY_VERIFY_WITH_TIMEOUT((road).mainWindow()->isExposed(), 10000);                                           \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.welcome.folderStep"_s), 10000);                         \
+        QVERIFY((road).main().click(u"tlo.welcome.useMovies"_s));                                                     \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.model.download"_s), 10000);                              \
+        QVERIFY((road).main().click(u"tlo.model.download"_s));                                                        \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.welcome.finishStep"_s), 60000);                          \
+        QVERIFY((road).main().click(u"tlo.welcome.start"_s));                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.today"_s), 10000);                                       \
+    } while (false)
+
+// A recording written into the watched folder as `fileName`, detected, and given `title` in the
+// title prompt that opens by itself (typed, then Return); the prompt closes.
+#define ROAD_RECORD_AND_TITLE(road, video, fileName, title)                                                            \
+    do {                                                                                                               \
+        QVERIFY(tavrine::test::road::writeLikeARecorder((video), (road).videos() + u'/' + (fileName), 300ms));        \
+        QTRY_VERIFY_WITH_TIMEOUT((road).recordingOf(fileName).has_value(), 20000);                                    \
+        QTRY_VERIFY_WITH_TIMEOUT((road).promptWindow()->isVisible(), 10000);                                          \
+        QVERIFY(QTest::qWaitForWindowExposed((road).promptWindow()));                                                 \
+        QTRY_VERIFY((road).prompt().isShown(u"tlo.titlePrompt.field"_s));                                             \
+        QTRY_VERIFY((road).prompt().shownItem(u"tlo.titlePrompt.field"_s)->hasActiveFocus());                         \
+        (road).prompt().typeText(title);                                                                              \
+        (road).prompt().pressKey(Qt::Key_Return);                                                                     \
+        QTRY_VERIFY(!(road).promptWindow()->isVisible());                                                              \
+    } while (false)
