@@ -4,6 +4,7 @@
 #include "App/SingleInstance.h"
 #include "App/TavrineLoApp.h"
 #include "App/TerminationSignals.h"
+#include "Theme/DarkPalette.h"
 #include "Engine/TavrineEngine.h"
 
 #include "TavrineBuildInfo.h"
@@ -74,6 +75,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Tavrine Lo"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(build::version));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(build::applicationId));
+    // Always dark, also for the few controls the platform's style still draws (menus, dialogs).
+    applyDarkPalette();
 
     bool ranLiveEngine = false;
     const int status = run(application, ranLiveEngine);
