@@ -143,7 +143,7 @@ T.ComboBox {
         width: Math.max(control.width, implicitWidth)
         // Kept inside the window with 8 pixels to spare; the list scrolls when it is longer.
         margins: 8
-        height: Math.min(implicitHeight, control.Window.height - 16)
+        height: control.Window.height > 16 ? Math.min(implicitHeight, control.Window.height - 16) : implicitHeight
         padding: 4
         implicitWidth: Math.ceil(widest.advanceWidth) + 8 + 14 + 6 + 12 + leftPadding + rightPadding
         implicitHeight: list.contentHeight + topPadding + bottomPadding
