@@ -51,6 +51,8 @@ ColumnLayout {
             TLOButton {
                 objectName: "tlo.about.showLicense." + row.modelData.name
                 visible: row.modelData.hasLicense
+                // The button's body, not its focus-ring margin, meets the card's edge.
+                Layout.rightMargin: -3
                 kind: TLOButtonKind.Secondary
                 text: "Ver licença"
                 Accessible.name: row.modelData.buttonLabel

@@ -46,6 +46,7 @@ TLOSheet {
 
         TLOButton {
             objectName: "tlo.license.close"
+            Layout.leftMargin: -3
             kind: TLOButtonKind.Secondary
             text: "Fechar"
             onClicked: root.close()

@@ -41,6 +41,8 @@ ColumnLayout {
 
     TLOButton {
         objectName: "tlo.settings.downloadModel"
+        // The button's body, not its focus-ring margin, lines up with the state above.
+        Layout.leftMargin: -3
         kind: TLOButtonKind.Secondary
         text: "Baixar de novo o reconhecimento de voz"
         enabled: !viewModel.isBusy

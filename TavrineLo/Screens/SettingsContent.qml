@@ -83,6 +83,8 @@ Item {
             }
             TLOButton {
                 objectName: "tlo.settings.chooseFolder"
+                // The button's body, not its focus-ring margin, lines up with the text above.
+                Layout.leftMargin: -3
                 kind: TLOButtonKind.Secondary
                 text: "Trocar pasta…"
                 onClicked: root.openFolderPicker()
@@ -96,6 +98,8 @@ Item {
             TLOSwitch {
                 objectName: "tlo.settings.launchAtLogin"
                 Layout.fillWidth: true
+                // The track, not the switch's padding, lines up with the title.
+                Layout.leftMargin: -2
                 text: "Abrir o Tavrine Lo ao iniciar a sessão"
                 Accessible.name: text
                 checked: viewModel.launchAtLogin
@@ -129,6 +133,7 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
+                Layout.leftMargin: -3
                 spacing: 8
 
                 TLOButton {
@@ -173,6 +178,7 @@ Item {
                     text: viewModel.serverError
                 }
                 RowLayout {
+                    Layout.leftMargin: -3
                     spacing: 8
 
                     TLOButton {
