@@ -71,9 +71,10 @@ void MenuBarController::start()
     if (m_started)
         return;
     m_started = true;
-    m_coordinator->start();
     if (!m_tray || rootRoute(m_context.engine()) == RootRoute::welcome)
         m_context.openWindow(mainWindow);
+    // After the main window: a title prompt opened at start is the window that has the focus.
+    m_coordinator->start();
 }
 
 void MenuBarController::reopenMainWindow()

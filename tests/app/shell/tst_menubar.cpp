@@ -346,8 +346,8 @@ void TestMenuBar::titlePromptCoordination_data()
     QTest::addColumn<QStringList>("openedAtStart");
     const QString prompt = QStringLiteral("title-prompt");
     QTest::newRow("tray") << true << QStringList{prompt};
-    // Without a tray the main window opens too, after the prompt.
-    QTest::newRow("no tray") << false << QStringList{prompt, QStringLiteral("main")};
+    // Without a tray the main window opens too, before the prompt, which then has the focus.
+    QTest::newRow("no tray") << false << QStringList{QStringLiteral("main"), prompt};
 }
 
 void TestMenuBar::titlePromptCoordination()
