@@ -1,6 +1,7 @@
 #include "App/AppWindow.h"
 
 #include "App/ShellLogging.h"
+#include "Theme/DarkPalette.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@ AppWindow::AppWindow(QString identifier, const QString &title, Sizing sizing, st
     : QQuickView(engine, nullptr), m_identifier(std::move(identifier)), m_sizing(sizing), m_content(std::move(content))
 {
     setTitle(title);
+    applyDarkPalette(*this);
     setResizeMode(m_sizing == Sizing::resizable ? SizeRootObjectToView : SizeViewToRootObject);
     connect(this, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)

@@ -10,6 +10,9 @@
 #include "TavrineBuildInfo.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -50,6 +53,18 @@ int run(QApplication &application, bool &ranLiveEngine)
 
 } // namespace
 
+void installQtTranslations()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QLatin1String catalogue : {QLatin1String("qtbase"), QLatin1String("qtdeclarative")}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), catalogue, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 const QStringList &arguments()
 {
     return s_arguments;
@@ -77,6 +92,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(build::applicationId));
     // Always dark, also for the few controls the platform's style still draws (menus, dialogs).
     applyDarkPalette();
+    installQtTranslations();
 
     bool ranLiveEngine = false;
     const int status = run(application, ranLiveEngine);

@@ -12,4 +12,9 @@ int main(int argc, char *argv[]);
 // its own options out. Empty before main() runs.
 [[nodiscard]] const QStringList &arguments();
 
+// Qt's own texts in stock controls (the folder dialog's buttons, a text field's menu) in
+// Brazilian Portuguese, from the translations installed with Qt. Call once, after the
+// application object exists; a missing catalogue leaves those texts in English.
+void installQtTranslations();
+
 } // namespace tavrine::Launcher

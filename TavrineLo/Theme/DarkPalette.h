@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+class QQuickWindow;
+
 namespace tavrine {
 
 // The application's colours as a QPalette, for whatever stock control is still drawn by the
@@ -12,5 +14,8 @@ namespace tavrine {
 // Makes darkPalette() the application's palette. Call once, after the application object
 // exists and before the first window is shown.
 void applyDarkPalette();
+
+// The same colours for a Qt Quick window's own palette, which its stock controls read.
+void applyDarkPalette(QQuickWindow &window);
 
 } // namespace tavrine

@@ -2,6 +2,7 @@
 
 #include "Engine/MockEngine.h"
 #include "Engine/TavrineEngine.h"
+#include "Theme/DarkPalette.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,6 +49,7 @@ ScreenHarness::ScreenHarness(TavrineEngine &engine, bool isUITestRun) : m_engine
     m_qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_view = std::make_unique<QQuickView>(m_qmlEngine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    applyDarkPalette(*m_view);
 }
 
 ScreenHarness::~ScreenHarness()
