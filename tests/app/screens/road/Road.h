@@ -103,9 +103,14 @@ public:
             QCoreApplication::sendEvent(m_window, &release);
         }
     }
-    // The window as drawn now, into $TAVRINE_SCREENSHOT_DIR (else <build>/screenshots).
+    // The window once it has drawn a frame of its own (a grab alone leaves out what only a
+    // frame renders, such as a disabled button's layer), into $TAVRINE_SCREENSHOT_DIR, else
+    // <build>/screenshots.
     QString saveScreenshot(const QString &name)
     {
+        QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        drawn.wait(2000);
         QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
         if (folder.isEmpty()) {
             const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");

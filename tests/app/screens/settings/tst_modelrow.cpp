@@ -89,8 +89,13 @@ void TestModelRow::showsEachState()
     QCOMPARE(harness.item("tlo.settings.downloadModel")->isEnabled(), !busy);
     QCOMPARE(harness.isShown("tlo.settings.modelNote"), busy);
     QCOMPARE(harness.text("tlo.settings.modelNote"), QString("Baixando… você pode continuar usando o app."));
-    if (QTest::currentDataTag() == QByteArrayLiteral("downloading"))
+    if (QTest::currentDataTag() == QByteArrayLiteral("downloading")) {
+        // After a frame of the window's own: a grab alone leaves out the disabled button's layer.
+        QSignalSpy drawn(&harness.view(), &QQuickWindow::frameSwapped);
+        harness.view().update();
+        drawn.wait(2000);
         harness.saveScreenshot("settings-model-downloading");
+    }
 }
 
 void TestModelRow::buttonAsksForADownload()
