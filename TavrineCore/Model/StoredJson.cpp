@@ -437,16 +437,30 @@ JsonRead<QUuid> readUuid(const QJsonValue &value, const JsonPath &path)
     if (!text)
         return failure(text.error());
     const QString &s = text.value();
+    // The 16 bytes, read in the same pass that checks the form.
+    char bytes[16];
+    int nibbles = 0;
     bool wellFormed = s.size() == 36;
     for (qsizetype i = 0; wellFormed && i < s.size(); ++i) {
         const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        wellFormed = hyphen ? s[i] == u'-' : isHexDigit(s[i]);
+        if (hyphen) {
+            wellFormed = s[i] == u'-';
+            continue;
+        }
+        wellFormed = isHexDigit(s[i]);
+        const char16_t c = s[i].unicode();
+        const int nibble = c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+        if (nibbles % 2 == 0)
+            bytes[nibbles / 2] = char(nibble << 4);
+        else
+            bytes[nibbles / 2] = char(bytes[nibbles / 2] | nibble);
+        ++nibbles;
     }
     if (!wellFormed) {
         return failure(readError(JsonReadError::Kind::corruptedData, path,
                                  QStringLiteral("Attempted to decode UUID from invalid UUID string: ") + s));
     }
-    return QUuid::fromString(s);
+    return QUuid::fromRfc4122(QByteArrayView(bytes, sizeof bytes));
 }
 
 bool isLocalFileUrl(const QUrl &url)
