@@ -1,4 +1,5 @@
 #include "Engine/ActivityAssertion.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,42 +22,7 @@ const QString kReason = QStringLiteral("Transcrevendo a tavrine");
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 
-// A bus of our own, with no service files, so nothing real is ever started on it.
-class PrivateBus {
-public:
-    bool start(const QString &folder, const QString &name)
-    {
-        const QString config = folder + u'/' + name + QStringLiteral(".conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir="
-                   + QFile::encodeName(folder)
-                   + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                     "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                     "<allow own=\"*\"/></policy></busconfig>\n");
-        file.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                       QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000))
-            return false;
-        while (!m_output.contains('\n') && m_daemon.waitForReadyRead(5000))
-            m_output += m_daemon.readAllStandardOutput();
-        return !address().isEmpty();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
-    [[nodiscard]] QByteArray address() const { return m_output.trimmed(); }
-
-private:
-    QProcess m_daemon;
-    QByteArray m_output;
-};
+using tavrine::test::PrivateBus;
 
 // Every method call and error on a bus, as dbus-monitor prints them.
 class BusMonitor {
