@@ -1,37 +1,17 @@
 #include "support/screen/ScreenHarness.h"
 
+#include "support/screen/WindowDriver.h"
+
 #include "Engine/MockEngine.h"
 #include "Engine/TavrineEngine.h"
 #include "Theme/DarkPalette.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
 namespace tavrine::test {
-
-namespace {
-
-void collect(QObject *object, const QString &name, QList<QObject *> &found)
-{
-    if (object->objectName() == name)
-        found.append(object);
-    for (QObject *child : object->children())
-        collect(child, name, found);
-    // Items parented only visually (a Repeater's delegates, a Loader's item) are not always
-    // QObject children of what holds them.
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object)
-                collect(child, name, found);
-        }
-    }
-}
-
-} // namespace
 
 ScreenHarness::ScreenHarness(TavrineEngine &engine, bool isUITestRun) : m_engine(engine)
 {
@@ -103,23 +83,7 @@ QQmlEngine &ScreenHarness::qmlEngine() const
 
 QList<QObject *> ScreenHarness::findAll(const QString &objectName) const
 {
-    QList<QObject *> found;
-    if (QQuickItem *rootItem = m_view->rootObject())
-        collect(rootItem, objectName, found);
-    // Open popups live in the window's overlay, outside the root item.
-    if (QQuickItem *content = m_view->contentItem()) {
-        for (QQuickItem *child : content->childItems()) {
-            if (child != m_view->rootObject())
-                collect(child, objectName, found);
-        }
-    }
-    // One object can be reached along two roads; keep the first.
-    QList<QObject *> unique;
-    for (QObject *object : found) {
-        if (!unique.contains(object))
-            unique.append(object);
-    }
-    return unique;
+    return WindowDriver(m_view.get()).findAll(objectName);
 }
 
 QObject *ScreenHarness::find(const QString &objectName) const
@@ -135,12 +99,7 @@ QQuickItem *ScreenHarness::item(const QString &objectName) const
 
 bool ScreenHarness::isShown(const QString &objectName) const
 {
-    for (QObject *object : findAll(objectName)) {
-        auto *shown = qobject_cast<QQuickItem *>(object);
-        if (shown && shown->isVisible() && shown->window())
-            return true;
-    }
-    return false;
+    return WindowDriver(m_view.get()).isShown(objectName);
 }
 
 QString ScreenHarness::text(const QString &objectName) const
@@ -151,19 +110,7 @@ QString ScreenHarness::text(const QString &objectName) const
 
 bool ScreenHarness::click(const QString &objectName)
 {
-    QQuickItem *target = nullptr;
-    for (QObject *object : findAll(objectName)) {
-        auto *candidate = qobject_cast<QQuickItem *>(object);
-        if (candidate && candidate->isVisible()) {
-            target = candidate;
-            break;
-        }
-    }
-    if (!target)
-        return false;
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    return true;
+    return WindowDriver(m_view.get()).click(objectName);
 }
 
 bool ScreenHarness::focus(const QString &objectName)
@@ -177,19 +124,12 @@ bool ScreenHarness::focus(const QString &objectName)
 
 void ScreenHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(m_view.get(), key, modifiers);
+    WindowDriver(m_view.get()).pressKey(key, modifiers);
 }
 
 void ScreenHarness::typeText(const QString &text)
 {
-    // Character by character, as a keyboard would type them (accents included).
-    for (const QChar c : text) {
-        const int key = c.isLetterOrNumber() ? c.toUpper().unicode() : Qt::Key_unknown;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(m_view.get(), &press);
-        QCoreApplication::sendEvent(m_view.get(), &release);
-    }
+    WindowDriver(m_view.get()).typeText(text);
 }
 
 QImage ScreenHarness::grab()
@@ -199,16 +139,7 @@ QImage ScreenHarness::grab()
 
 QString ScreenHarness::saveScreenshot(const QString &name)
 {
-    QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
-        folder = build.isEmpty() ? QDir::currentPath() : build + QStringLiteral("/screenshots");
-    }
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!grab().save(path))
-        qWarning().noquote() << "cannot save" << path;
-    return path;
+    return WindowDriver(m_view.get()).saveScreenshot(name);
 }
 
 } // namespace tavrine::test

@@ -90,9 +90,8 @@ public:
 
     // The window as drawn now.
     [[nodiscard]] QImage grab();
-    // Grabs the window into <screenshot folder>/<name>.png and returns the path: the folder is
-    // $TAVRINE_SCREENSHOT_DIR, else "screenshots" in the build folder ($TAVRINE_BUILD_DIR),
-    // else the current folder.
+    // The window once it has drawn a frame, into <screenshot folder>/<name>.png; returns the
+    // path (see WindowDriver::saveScreenshot).
     QString saveScreenshot(const QString &name);
 
 private:

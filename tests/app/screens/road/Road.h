@@ -16,6 +16,7 @@
 #include "support/TempHome.h"
 #include "support/TestCertificate.h"
 #include "support/TinyModelWriter.h"
+#include "support/screen/WindowDriver.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -44,102 +44,6 @@ using namespace std::chrono_literals;
 
 inline const QString webhookPath = u"/webhook/tavrine-lo-app"_s;
 inline const QString modelPath = u"/models/ggml-road.bin"_s;
-
-// The items of one of the application's windows, found and pressed as a user would.
-class WindowDriver {
-public:
-    explicit WindowDriver(QQuickWindow *window) : m_window(window) {}
-
-    [[nodiscard]] QList<QObject *> findAll(const QString &objectName) const
-    {
-        QList<QObject *> found;
-        if (QQuickItem *content = m_window->contentItem())
-            collect(content, objectName, found);
-        QList<QObject *> unique;
-        for (QObject *object : found) {
-            if (!unique.contains(object))
-                unique.append(object);
-        }
-        return unique;
-    }
-    [[nodiscard]] QQuickItem *shownItem(const QString &objectName) const
-    {
-        for (QObject *object : findAll(objectName)) {
-            auto *item = qobject_cast<QQuickItem *>(object);
-            if (item && item->isVisible() && item->window() == m_window)
-                return item;
-        }
-        return nullptr;
-    }
-    [[nodiscard]] bool isShown(const QString &objectName) const { return shownItem(objectName) != nullptr; }
-    // The `text` of the first shown item with that name ("" when none is shown).
-    [[nodiscard]] QString text(const QString &objectName) const
-    {
-        QQuickItem *item = shownItem(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-    // A left click in the middle of the shown item; false when none is shown.
-    bool click(const QString &objectName)
-    {
-        QQuickItem *target = shownItem(objectName);
-        if (!target)
-            return false;
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
-    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(m_window, key, modifiers);
-    }
-    // Character by character, as a keyboard types them (accents included).
-    void typeText(const QString &text)
-    {
-        for (const QChar c : text) {
-            const int key = c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(m_window, &press);
-            QCoreApplication::sendEvent(m_window, &release);
-        }
-    }
-    // The window once it has drawn a frame of its own (a grab alone leaves out what only a
-    // frame renders, such as a disabled button's layer), into $TAVRINE_SCREENSHOT_DIR, else
-    // <build>/screenshots.
-    QString saveScreenshot(const QString &name)
-    {
-        QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        drawn.wait(2000);
-        QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
-        if (folder.isEmpty()) {
-            const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
-            folder = build.isEmpty() ? QDir::currentPath() : build + u"/screenshots"_s;
-        }
-        QDir().mkpath(folder);
-        const QString path = folder + u'/' + name + u".png"_s;
-        if (!m_window->grabWindow().save(path))
-            qWarning().noquote() << "cannot save" << path;
-        return path;
-    }
-
-private:
-    static void collect(QObject *object, const QString &name, QList<QObject *> &found)
-    {
-        if (object->objectName() == name)
-            found.append(object);
-        for (QObject *child : object->children())
-            collect(child, name, found);
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->parent() != object)
-                    collect(child, name, found);
-            }
-        }
-    }
-
-    QQuickWindow *m_window;
-};
 
 // The today screen's six steps as letters: d(one), c(urrent), p(ending), f(ailed).
 inline QString stepStates(const WindowDriver &window)
