@@ -15,10 +15,9 @@
 #include "support/PrivateBus.h"
 #include "support/TempHome.h"
 #include "support/TestCertificate.h"
-#include "support/TinyModelWriter.h"
+#include "support/ServedModel.h"
 #include "support/screen/WindowDriver.h"
 
-#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
@@ -126,26 +125,10 @@ struct Road {
         }
 
         const QString file = served.filePath(u"ggml-road.bin"_s);
-        if (!TinyModelWriter::write(file, ModelShape::tiny(), ModelDamage::None, 1, &error))
+        store = servedTinyModelStore(file, modelServer.url(modelPath), paths.models(), error);
+        if (!store)
             return false;
-        QFile written(file);
-        if (!written.open(QIODevice::ReadOnly)) {
-            error = written.errorString();
-            return false;
-        }
-        const QByteArray bytes = written.readAll();
         modelServer.setReply(modelPath, LocalServer::Reply::file(file));
-        const WhisperModel model{
-            u"ggml-road.bin"_s,
-            modelServer.url(modelPath),
-            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
-            bytes.size(),
-        };
-        ModelStore::Configuration configuration;
-        configuration.tls = TestCertificate::shared().trustingConfiguration();
-        // Plenty of free space, whatever the machine's disk holds.
-        store = std::make_shared<ModelStore>(model, paths.models(), configuration,
-                                             [](const QString &) { return ModelStore::requiredFreeBytes; });
         delivery.setReply(webhookPath, LocalServer::Reply::json(200, R"({"result":"new"})"));
         return true;
     }

@@ -6,11 +6,10 @@
 #include "support/LocalServer.h"
 #include "support/TempHome.h"
 #include "support/TestCertificate.h"
-#include "support/TinyModelWriter.h"
+#include "support/ServedModel.h"
 #include "support/screen/ScreenHarness.h"
 #include "support/screen/ScreenTestMain.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -41,27 +40,10 @@ struct LiveWelcome {
             return false;
         }
         const QString file = served.filePath(u"ggml-welcome.bin"_s);
-        if (!TinyModelWriter::write(file, ModelShape::tiny(), ModelDamage::None, 1, &error))
+        store = servedTinyModelStore(file, server.url(modelPath), rig.paths.models(), error);
+        if (!store)
             return false;
-        QFile written(file);
-        if (!written.open(QIODevice::ReadOnly)) {
-            error = written.errorString();
-            return false;
-        }
-        const QByteArray bytes = written.readAll();
         serveModel(file);
-
-        const WhisperModel model{
-            u"ggml-welcome.bin"_s,
-            server.url(modelPath),
-            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
-            bytes.size(),
-        };
-        ModelStore::Configuration configuration;
-        configuration.tls = TestCertificate::shared().trustingConfiguration();
-        // Plenty of free space, whatever the machine's disk holds.
-        store = std::make_shared<ModelStore>(model, rig.paths.models(), configuration,
-                                             [](const QString &) { return ModelStore::requiredFreeBytes; });
         EngineDependencies dependencies = rig.dependencies();
         dependencies.model = store;
         auto opened = LiveEngine::open(dependencies);
