@@ -8,7 +8,9 @@
 #include "Theme/FontRegistry.h"
 #include "Presentation/TitlePromptRouter.h"
 
+#include "ShellTesting.h"
 #include "support/TempHome.h"
+#include "support/screen/QmlPlugins.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -16,14 +18,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineTitlePromptPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineWelcomePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineScreensPlugin)
 
 using namespace tavrine;
 
@@ -35,10 +31,7 @@ const QString program = QStringLiteral("TavrineLo");
 
 QStringList launch(std::initializer_list<const char *> arguments)
 {
-    QStringList list{program};
-    for (const char *argument : arguments)
-        list << QString::fromUtf8(argument);
-    return list;
+    return launchArguments(program, arguments);
 }
 
 std::unique_ptr<TavrineLoApp> makeApp(const QStringList &arguments)

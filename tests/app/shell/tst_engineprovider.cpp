@@ -2,6 +2,7 @@
 
 #include "Engine/MockEngine.h"
 
+#include "ShellTesting.h"
 #include "support/RecordingFixtures.h"
 
 #include <QDateTime>
@@ -31,10 +32,7 @@ const QString program = QStringLiteral("/opt/tavrine/TavrineLo");
 
 QStringList launch(std::initializer_list<const char *> arguments)
 {
-    QStringList list{program};
-    for (const char *argument : arguments)
-        list << QString::fromUtf8(argument);
-    return list;
+    return launchArguments(program, arguments);
 }
 
 // "NAME=value" entries; "NAME=" sets an empty value.

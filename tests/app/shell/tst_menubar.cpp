@@ -10,7 +10,9 @@
 
 #include "core/engine/EngineTesting.h"
 #include "support/RecordingFixtures.h"
+#include "ShellTesting.h"
 #include "support/TempHome.h"
+#include "support/screen/QmlPlugins.h"
 #include "support/TestEngine.h"
 #include "support/screen/RecordingFakes.h"
 
@@ -20,14 +22,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineTitlePromptPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineWelcomePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineScreensPlugin)
 
 using namespace tavrine;
 
@@ -40,10 +36,7 @@ const QString separator = QStringLiteral("—");
 
 QStringList launch(std::initializer_list<const char *> arguments)
 {
-    QStringList list{program};
-    for (const char *argument : arguments)
-        list << QString::fromUtf8(argument);
-    return list;
+    return launchArguments(program, arguments);
 }
 
 // The engine states the menu and the icon are read from.

@@ -4,16 +4,10 @@
 #include "Theme/DarkPalette.h"
 #include "Theme/FontRegistry.h"
 
-#include <QApplication>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QtTest>
+#include "support/screen/QmlPlugins.h"
 
-// The application's QML modules, linked in statically.
-Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineTitlePromptPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineWelcomePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineScreensPlugin)
+#include <QApplication>
+#include <QtTest>
 
 // main() for a screen test: an application object as the application has one (widgets, for
 // the tray and stock dialogs), the fonts registered, the dark palette and Qt's Portuguese texts
