@@ -403,6 +403,8 @@ JsonRead<QDateTime> readDateTime(const QJsonValue &value, const JsonPath &path)
     if (!date.isValid() || !time.isValid())
         return invalid();
     // An offset can carry the first or last storable day out of the years the form can write.
+    if (offsetSeconds == 0)
+        return QDateTime(date, time, Qt::UTC);
     const QDateTime instant = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
     if (instant.date().year() < 1 || instant.date().year() > 9999)
         return invalid();
@@ -465,8 +467,10 @@ JsonRead<QUuid> readUuid(const QJsonValue &value, const JsonPath &path)
 
 bool isLocalFileUrl(const QUrl &url)
 {
-    return url.isValid() && url.scheme() == u"file" && url.authority().isEmpty() && !url.hasQuery()
-           && !url.hasFragment() && url.path().startsWith(u'/') && !url.path().contains(QChar(0));
+    if (!url.isValid() || url.scheme() != u"file" || !url.authority().isEmpty() || url.hasQuery() || url.hasFragment())
+        return false;
+    const QString path = url.path();
+    return path.startsWith(u'/') && !path.contains(QChar(0));
 }
 
 QJsonValue writeFileUrl(const QUrl &value)
