@@ -2,9 +2,6 @@
 
 #include "Presentation/PercentText.h"
 #include "Presentation/TLOStatusTone.h"
-#include "Presentation/TLOStep.h"
-
-#include <QVariantMap>
 
 #include <optional>
 
@@ -32,17 +29,6 @@ Enum enumFrom(int value, Enum first, Enum last, Enum fallback)
 QString TLOText::percentText(const QVariant &value) const
 {
     return tavrine::percentText(fraction(value)).value_or(QString());
-}
-
-QString TLOText::stepAccessibilityLabel(const QVariantMap &step) const
-{
-    TLOStep model;
-    model.title = step.value(QStringLiteral("title")).toString();
-    model.state = enumFrom(step.value(QStringLiteral("state")).toInt(), TLOStepState::done, TLOStepState::failed,
-                           TLOStepState::pending);
-    model.progress = fraction(step.value(QStringLiteral("progress")));
-    model.busy = step.value(QStringLiteral("busy")).toBool();
-    return model.accessibilityLabel();
 }
 
 QString TLOText::toneSymbol(int tone) const

@@ -7,8 +7,8 @@
 
 namespace tavrine {
 
-// The presentation's text rules, for the components: one source for what a percentage reads
-// and what assistive technologies say for a step.
+// The presentation's text rules, for the components: what a percentage reads and which icon
+// stands for a tone.
 class TLOText : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,8 +19,6 @@ public:
 
     // percentText of a number; undefined or null (no fraction known) gives "".
     Q_INVOKABLE QString percentText(const QVariant &value) const;
-    // The spoken label of a step given as {title, state, progress, busy}.
-    Q_INVOKABLE QString stepAccessibilityLabel(const QVariantMap &step) const;
     // The icon name of a TLOStatusTone.
     Q_INVOKABLE QString toneSymbol(int tone) const;
 };
