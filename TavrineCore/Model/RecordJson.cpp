@@ -61,13 +61,23 @@ struct CaseMember {
 
 JsonRead<CaseMember> readCase(const QJsonValue &value, std::span<const QStringView> names, const JsonPath &path)
 {
-    TAVRINE_READ(object, readObject(value, path));
+    if (!value.isObject())
+        return failure(readObject(value, path).error());
+    const QJsonObject object = value.toObject();
+    // A stored case object has a single member: then the first name found is the only one,
+    // and the search stops there. Any other object is counted in full.
+    const bool single = object.size() == 1;
     std::size_t found = 0;
+    QJsonObject::const_iterator member = object.constEnd();
     int count = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (object.contains(names[i])) {
+        const auto it = object.constFind(names[i]);
+        if (it != object.constEnd()) {
             found = i;
+            member = it;
             ++count;
+            if (single)
+                break;
         }
     }
     if (count != 1) {
@@ -75,8 +85,9 @@ JsonRead<CaseMember> readCase(const QJsonValue &value, std::span<const QStringVi
                                  QStringLiteral("Invalid number of keys found, expected one.")));
     }
     const JsonPath casePath = path.key(names[found]);
-    TAVRINE_READ(values, readObject(object.value(names[found]), casePath));
-    return CaseMember{found, values, casePath};
+    if (!member->isObject())
+        return failure(readObject(QJsonValue(*member), casePath).error());
+    return CaseMember{found, member->toObject(), casePath};
 }
 
 QJsonObject caseObject(QStringView name, QJsonObject values = {})
@@ -374,7 +385,16 @@ JsonRead<Recording> JsonForm<Recording>::read(const QJsonValue &value, const Jso
     TAVRINE_READ(title, member(object, u"title", path, &readForm<TitleState>));
     TAVRINE_READ(transcription, member(object, u"transcription", path, &readForm<TranscriptionState>));
     TAVRINE_READ(submission, member(object, u"submission", path, &readForm<SubmissionState>));
-    return Recording{id, submissionID, fileURL, detectedAt, recordedAt, day, audioSeconds, title, transcription, submission};
+    return Recording{id,
+                     submissionID,
+                     std::move(fileURL),
+                     std::move(detectedAt),
+                     std::move(recordedAt),
+                     day,
+                     audioSeconds,
+                     std::move(title),
+                     std::move(transcription),
+                     std::move(submission)};
 }
 
 // The history file

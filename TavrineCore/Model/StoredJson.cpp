@@ -485,11 +485,17 @@ JsonRead<QUrl> readFileUrl(const QJsonValue &value, const JsonPath &path)
     auto text = readString(value, path);
     if (!text)
         return failure(text.error());
-    const QUrl url(text.value(), QUrl::StrictMode);
-    if (!text.value().startsWith(u"file:///") || !isLocalFileUrl(url)) {
+    const auto invalid = [&] {
         return failure(readError(JsonReadError::Kind::corruptedData, path,
                                  QStringLiteral("Invalid file URL string: ") + text.value()));
-    }
+    };
+    if (!text.value().startsWith(u"file:///"))
+        return invalid();
+    const QUrl url(text.value(), QUrl::StrictMode);
+    // isLocalFileUrl() without the checks that the text's start already settles: scheme
+    // "file", an empty authority, a path that starts with "/".
+    if (!url.isValid() || url.hasQuery() || url.hasFragment() || url.path().contains(QChar(0)))
+        return invalid();
     return url;
 }
 
