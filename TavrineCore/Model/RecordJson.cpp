@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -375,16 +376,40 @@ QJsonValue JsonForm<Recording>::write(const Recording &value)
 JsonRead<Recording> JsonForm<Recording>::read(const QJsonValue &value, const JsonPath &path)
 {
     TAVRINE_READ(object, readObject(value, path));
-    TAVRINE_READ(id, member(object, u"id", path, &readUuid));
-    TAVRINE_READ(submissionID, member(object, u"submissionID", path, &readUuid));
-    TAVRINE_READ(fileURL, member(object, u"fileURL", path, &readFileUrl));
-    TAVRINE_READ(detectedAt, member(object, u"detectedAt", path, &readDateTime));
-    TAVRINE_READ(recordedAt, member(object, u"recordedAt", path, &readDateTime));
-    TAVRINE_READ(day, member(object, u"day", path, &readForm<LocalDay>));
-    TAVRINE_READ(audioSeconds, readOptional(object, u"audioSeconds", path, &readDouble));
-    TAVRINE_READ(title, member(object, u"title", path, &readForm<TitleState>));
-    TAVRINE_READ(transcription, member(object, u"transcription", path, &readForm<TranscriptionState>));
-    TAVRINE_READ(submission, member(object, u"submission", path, &readForm<SubmissionState>));
+    // A history holds thousands of records: their members are gathered in one pass over the
+    // object rather than a search for each. They are read below in a fixed order, so the first
+    // fault reported is the same whatever the object holds.
+    enum Member { Id, SubmissionId, FileUrl, DetectedAt, RecordedAt, Day, AudioSeconds, Title, Transcription, Submission };
+    static constexpr std::array<QStringView, 10> names{u"id",         u"submissionID", u"fileURL",
+                                                       u"detectedAt", u"recordedAt",   u"day",
+                                                       u"audioSeconds", u"title",     u"transcription",
+                                                       u"submission"};
+    std::array<std::optional<QJsonValue>, names.size()> found;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        const auto name = std::find(names.cbegin(), names.cend(), key);
+        if (name != names.cend())
+            found[std::size_t(name - names.cbegin())] = it.value();
+    }
+    const auto member = [&](Member m, auto reader) -> decltype(reader(QJsonValue(), path)) {
+        TAVRINE_READ(value, storedjson::required(found[m], names[m], path));
+        return reader(value, path.key(names[m]));
+    };
+
+    TAVRINE_READ(id, member(Id, &readUuid));
+    TAVRINE_READ(submissionID, member(SubmissionId, &readUuid));
+    TAVRINE_READ(fileURL, member(FileUrl, &readFileUrl));
+    TAVRINE_READ(detectedAt, member(DetectedAt, &readDateTime));
+    TAVRINE_READ(recordedAt, member(RecordedAt, &readDateTime));
+    TAVRINE_READ(day, member(Day, &readForm<LocalDay>));
+    std::optional<double> audioSeconds;
+    if (const auto &seconds = found[AudioSeconds]; seconds && !seconds->isNull()) {
+        TAVRINE_READ(read, readDouble(*seconds, path.key(names[AudioSeconds])));
+        audioSeconds = read;
+    }
+    TAVRINE_READ(title, member(Title, &readForm<TitleState>));
+    TAVRINE_READ(transcription, member(Transcription, &readForm<TranscriptionState>));
+    TAVRINE_READ(submission, member(Submission, &readForm<SubmissionState>));
     return Recording{id,
                      submissionID,
                      std::move(fileURL),

@@ -62,11 +62,16 @@ JsonReadError mismatch(const JsonPath &path, QStringView expected, const QJsonVa
 // Text that is Unicode: every surrogate is half of a pair.
 bool isUnicodeText(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (text.at(i).isSurrogate())
+    // Every stored string passes here; most hold no surrogate at all, so the loop looks for
+    // one first.
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    for (; unit != end; ++unit) {
+        if (!QChar::isSurrogate(*unit))
+            continue;
+        if (!QChar::isHighSurrogate(*unit) || unit + 1 == end || !QChar::isLowSurrogate(unit[1]))
             return false;
+        ++unit;
     }
     return true;
 }
@@ -252,15 +257,22 @@ JsonRead<QJsonValue> parse(const QByteArray &bytes)
 JsonRead<QJsonValue> required(const QJsonObject &object, QStringView key, const JsonPath &path)
 {
     const auto it = object.constFind(key);
-    if (it == object.constEnd()) {
+    if (it == object.constEnd())
+        return required(std::nullopt, key, path);
+    return required(QJsonValue(*it), key, path);
+}
+
+JsonRead<QJsonValue> required(const std::optional<QJsonValue> &found, QStringView key, const JsonPath &path)
+{
+    if (!found) {
         return failure(readError(JsonReadError::Kind::keyNotFound, path,
                                  QStringLiteral("No value associated with key \"%1\".").arg(key)));
     }
-    if (it->isNull()) {
+    if (found->isNull()) {
         return failure(readError(JsonReadError::Kind::valueNotFound, path.key(key),
                                  QStringLiteral("Expected a value for key \"%1\" but found null.").arg(key)));
     }
-    return QJsonValue(*it);
+    return *found;
 }
 
 std::optional<QJsonValue> optional(const QJsonObject &object, QStringView key)
@@ -443,14 +455,15 @@ JsonRead<QUuid> readUuid(const QJsonValue &value, const JsonPath &path)
     char bytes[16];
     int nibbles = 0;
     bool wellFormed = s.size() == 36;
+    const char16_t *const units = QStringView(s).utf16();
     for (qsizetype i = 0; wellFormed && i < s.size(); ++i) {
+        const char16_t c = units[i];
         const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
         if (hyphen) {
-            wellFormed = s[i] == u'-';
+            wellFormed = c == u'-';
             continue;
         }
-        wellFormed = isHexDigit(s[i]);
-        const char16_t c = s[i].unicode();
+        wellFormed = isHexDigit(c);
         const int nibble = c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
         if (nibbles % 2 == 0)
             bytes[nibbles / 2] = char(nibble << 4);
@@ -493,8 +506,16 @@ JsonRead<QUrl> readFileUrl(const QJsonValue &value, const JsonPath &path)
         return invalid();
     const QUrl url(text.value(), QUrl::StrictMode);
     // isLocalFileUrl() without the checks that the text's start already settles: scheme
-    // "file", an empty authority, a path that starts with "/".
-    if (!url.isValid() || url.hasQuery() || url.hasFragment() || url.path().contains(QChar(0)))
+    // "file", an empty authority, a path that starts with "/". The path can only hold a NUL
+    // where the text does, as such or as "%00": only then is it decoded to look.
+    bool mayHoldNul = false;
+    for (const char16_t *unit = QStringView(text.value()).utf16(), *end = unit + text.value().size(); unit != end; ++unit) {
+        if (*unit == 0 || (*unit == u'%' && end - unit > 2 && unit[1] == u'0' && unit[2] == u'0')) {
+            mayHoldNul = true;
+            break;
+        }
+    }
+    if (!url.isValid() || url.hasQuery() || url.hasFragment() || (mayHoldNul && url.path().contains(QChar(0))))
         return invalid();
     return url;
 }

@@ -114,6 +114,9 @@ private:
 // Members of an object. A required member must be present and not null; an optional one may
 // be missing or null (absent).
 [[nodiscard]] JsonRead<QJsonValue> required(const QJsonObject &object, QStringView key, const JsonPath &path);
+// The same for a member already looked up: `found` is absent when the object has no `key`.
+[[nodiscard]] JsonRead<QJsonValue> required(const std::optional<QJsonValue> &found, QStringView key,
+                                            const JsonPath &path);
 [[nodiscard]] std::optional<QJsonValue> optional(const QJsonObject &object, QStringView key);
 
 [[nodiscard]] JsonRead<QJsonObject> readObject(const QJsonValue &value, const JsonPath &path);
