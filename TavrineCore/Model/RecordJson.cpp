@@ -65,20 +65,27 @@ JsonRead<CaseMember> readCase(const QJsonValue &value, std::span<const QStringVi
     if (!value.isObject())
         return failure(readObject(value, path).error());
     const QJsonObject object = value.toObject();
-    // A stored case object has a single member: then the first name found is the only one,
-    // and the search stops there. Any other object is counted in full.
-    const bool single = object.size() == 1;
     std::size_t found = 0;
     QJsonObject::const_iterator member = object.constEnd();
     int count = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto it = object.constFind(names[i]);
-        if (it != object.constEnd()) {
-            found = i;
-            member = it;
-            ++count;
-            if (single)
-                break;
+    if (object.size() == 1) {
+        // A stored case object has a single member: its one name is looked up among the
+        // cases, rather than each case searched for in the object.
+        const QString key = object.constBegin().key();
+        const auto name = std::find(names.begin(), names.end(), key);
+        if (name != names.end()) {
+            found = std::size_t(name - names.begin());
+            member = object.constBegin();
+            count = 1;
+        }
+    } else {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto it = object.constFind(names[i]);
+            if (it != object.constEnd()) {
+                found = i;
+                member = it;
+                ++count;
+            }
         }
     }
     if (count != 1) {
