@@ -93,11 +93,6 @@ int digitsValue(QStringView text)
     return value;
 }
 
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
 } // namespace
 
 Result<QByteArray, JsonWriteError> encode(const QJsonValue &document, qsizetype expectedBytes)
@@ -451,25 +446,28 @@ JsonRead<QUuid> readUuid(const QJsonValue &value, const JsonPath &path)
     if (!text)
         return failure(text.error());
     const QString &s = text.value();
-    // The 16 bytes, read in the same pass that checks the form.
+    // The 16 bytes, read in the same pass that checks the form: two hex digits each, at fixed
+    // places between the hyphens.
+    static constexpr std::array<qsizetype, 16> byteAt{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    const auto hexValue = [](char16_t c) {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))
+            return (c | 0x20) - u'a' + 10;
+        return -1;
+    };
     char bytes[16];
-    int nibbles = 0;
     bool wellFormed = s.size() == 36;
-    const char16_t *const units = QStringView(s).utf16();
-    for (qsizetype i = 0; wellFormed && i < s.size(); ++i) {
-        const char16_t c = units[i];
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen) {
-            wellFormed = c == u'-';
-            continue;
+    if (wellFormed) {
+        const char16_t *const units = QStringView(s).utf16();
+        wellFormed = units[8] == u'-' && units[13] == u'-' && units[18] == u'-' && units[23] == u'-';
+        for (std::size_t i = 0; wellFormed && i < byteAt.size(); ++i) {
+            const int high = hexValue(units[byteAt[i]]);
+            const int low = hexValue(units[byteAt[i] + 1]);
+            wellFormed = high >= 0 && low >= 0;
+            if (wellFormed)
+                bytes[i] = char(high << 4 | low);
         }
-        wellFormed = isHexDigit(c);
-        const int nibble = c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
-        if (nibbles % 2 == 0)
-            bytes[nibbles / 2] = char(nibble << 4);
-        else
-            bytes[nibbles / 2] = char(bytes[nibbles / 2] | nibble);
-        ++nibbles;
     }
     if (!wellFormed) {
         return failure(readError(JsonReadError::Kind::corruptedData, path,
