@@ -42,9 +42,11 @@ std::optional<LocalDay> LocalDay::fromComponents(qint64 year, qint64 month, qint
 
 std::optional<LocalDay> LocalDay::fromIso(QStringView text)
 {
-    const auto pieces = text.split(u'-');
-    if (pieces.size() != 3 || pieces[0].size() != 4 || pieces[1].size() != 2 || pieces[2].size() != 2)
+    // "YYYY-MM-DD": the three pieces that splitting at "-" would give, without building a
+    // list (a history reads one day per recording).
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-' || text.count(u'-') != 2)
         return std::nullopt;
+    const QStringView pieces[] = {text.first(4), text.sliced(5, 2), text.sliced(8, 2)};
     const auto year = readPiece(pieces[0]);
     const auto month = readPiece(pieces[1]);
     const auto day = readPiece(pieces[2]);
