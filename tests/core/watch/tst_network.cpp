@@ -183,9 +183,11 @@ private slots:
         PathNetworkMonitor monitor;
         Reports reports;
         monitor.start(reports.sink());
-        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 5000);
+        // The first report, and any the kernel's own route messages add while it settles.
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, 5000);
+        const qsizetype before = reports.count();
         QVERIFY(ip(QStringLiteral("-6 route add default via fd00::1")));
-        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() > before, 5000);
         const QList<bool> values = reports.values();
         QVERIFY(std::all_of(values.cbegin(), values.cend(), [](bool v) { return v; }));
     }
