@@ -2,6 +2,12 @@
 
 #include "Components/Announcer.h"
 #include "Components/WindowOpener.h"
+#include "Engine/TavrineEngine.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <chrono>
 
 namespace tavrine {
 
@@ -9,6 +15,11 @@ AppContext::AppContext(Services services, QObject *parent) : QObject(parent), m_
 {
     Q_ASSERT(m_services.engine && m_services.router && m_services.announcer && m_services.clipboard
              && m_services.windows && m_services.notifier && m_services.quit);
+    m_day = m_services.engine->today();
+    m_dayTimer.setSingleShot(true);
+    m_dayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_dayTimer, &QTimer::timeout, this, &AppContext::checkDay);
+    scheduleDayCheck();
 }
 
 AppContext::~AppContext() = default;
@@ -26,6 +37,27 @@ void AppContext::setSectionValue(int value)
     if (value < static_cast<int>(MainSection::today) || value > static_cast<int>(MainSection::settings))
         return;
     setSection(static_cast<MainSection>(value));
+}
+
+void AppContext::checkDay()
+{
+    const LocalDay day = m_services.engine->today();
+    if (!(day == m_day)) {
+        m_day = day;
+        emit dayChanged();
+    }
+    scheduleDayCheck();
+}
+
+void AppContext::scheduleDayCheck()
+{
+    using namespace std::chrono;
+    const QTimeZone &zone = LocalDay::timeZone();
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(zone);
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0), zone);
+    // A second past midnight, so the engine's clock is surely in the new day.
+    const milliseconds untilMidnight(now.msecsTo(midnight) + 1000);
+    m_dayTimer.start(std::clamp<milliseconds>(untilMidnight, seconds(1), minutes(15)));
 }
 
 void AppContext::quit()

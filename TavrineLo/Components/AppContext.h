@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Model/LocalDay.h"
 #include "Presentation/MainSection.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -71,15 +73,28 @@ public:
     // Announces the text to assistive technologies.
     Q_INVOKABLE void announce(const QString &text);
 
+    // Compares the engine's day with the one last seen and notifies dayChanged when it moved.
+    // Runs by itself shortly after each São Paulo midnight (and at least every 15 minutes, so
+    // a machine woken from sleep catches up); public for tests.
+    void checkDay();
+
 signals:
     void sectionChanged();
+    // The calendar day moved on. The live engine derives its day from its clock on each read
+    // and never notifies, so views that show "Hoje" or "Ontem", or offer days, listen to this
+    // besides the engine's own todayChanged.
+    void dayChanged();
 
 private:
     [[nodiscard]] int sectionValue() const { return static_cast<int>(m_section); }
     void setSectionValue(int value);
 
+    void scheduleDayCheck();
+
     Services m_services;
     MainSection m_section = MainSection::today;
+    LocalDay m_day;
+    QTimer m_dayTimer;
 };
 
 } // namespace tavrine

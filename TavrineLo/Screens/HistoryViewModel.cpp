@@ -123,6 +123,7 @@ void HistoryViewModel::setContext(AppContext *context)
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             connect(m_rows.get(), signal, this, &HistoryViewModel::updateIsEmpty);
         connect(m_rows.get(), &QAbstractItemModel::modelReset, this, &HistoryViewModel::updateIsEmpty);
+        connect(m_context, &AppContext::dayChanged, m_rows.get(), &HistoryRowModel::refreshAll);
     }
     emit contextChanged();
     updateIsEmpty();

@@ -66,8 +66,10 @@ public:
     // The presentation of that row as the engine stands now; the row must be valid.
     [[nodiscard]] HistoryRowPresentation presentation(int row) const;
 
-private:
+    // Every row read again: the day moved on.
     void refreshAll();
+
+private:
 
     QPointer<TavrineEngine> m_engine;
     RecordingListModel *m_recordings; // a child of this model

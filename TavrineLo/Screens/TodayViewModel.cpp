@@ -11,8 +11,10 @@ void TodayViewModel::setContext(AppContext *context)
 {
     if (context == m_context)
         return;
-    if (m_context)
+    if (m_context) {
         disconnect(&m_context->engine(), nullptr, this, nullptr);
+        disconnect(m_context, &AppContext::dayChanged, this, nullptr);
+    }
     m_context = context;
     // A new context is a new first appearance: nothing to announce.
     m_presentation.reset();
@@ -21,6 +23,7 @@ void TodayViewModel::setContext(AppContext *context)
         connect(engine, &TavrineEngine::recordingsChanged, this, &TodayViewModel::refresh);
         connect(engine, &TavrineEngine::isOnlineChanged, this, &TodayViewModel::refresh);
         connect(engine, &TavrineEngine::todayChanged, this, &TodayViewModel::refresh);
+        connect(m_context, &AppContext::dayChanged, this, &TodayViewModel::refresh);
     }
     emit contextChanged();
     refresh();

@@ -15,6 +15,7 @@ void TitlePromptWindowModel::setContext(AppContext *context)
     if (m_context) {
         disconnect(&m_context->engine(), nullptr, this, nullptr);
         disconnect(&m_context->router(), nullptr, this, nullptr);
+        disconnect(m_context, &AppContext::dayChanged, this, nullptr);
     }
     m_context = context;
     emit contextChanged();
@@ -26,6 +27,7 @@ void TitlePromptWindowModel::setContext(AppContext *context)
             connect(&engine, signal, this, &TitlePromptWindowModel::scheduleRefresh);
         connect(&m_context->router(), &TitlePromptRouter::targetChanged, this,
                 &TitlePromptWindowModel::scheduleRefresh);
+        connect(m_context, &AppContext::dayChanged, this, &TitlePromptWindowModel::scheduleRefresh);
     }
     // At once: the window's first frame shows the form.
     refresh();
