@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +16,20 @@ inline QStringList launchArguments(const QString &program, std::initializer_list
         list << QString::fromUtf8(argument);
     return list;
 }
+
+// The test-host variable, set (the default for the shell tests) or removed for a while.
+class TestHost {
+public:
+    explicit TestHost(bool set)
+    {
+        if (set)
+            qputenv("XCTestConfigurationFilePath", "");
+        else
+            qunsetenv("XCTestConfigurationFilePath");
+    }
+    ~TestHost() { qputenv("XCTestConfigurationFilePath", ""); }
+    TestHost(const TestHost &) = delete;
+    TestHost &operator=(const TestHost &) = delete;
+};
 
 } // namespace tavrine::test

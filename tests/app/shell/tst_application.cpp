@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QtTest>
 
-
 using namespace tavrine;
 
 namespace tavrine::test {
@@ -38,19 +37,6 @@ std::unique_ptr<TavrineLoApp> makeApp(const QStringList &arguments)
 {
     return std::make_unique<TavrineLoApp>(arguments, EngineProvider::makeEngine(arguments));
 }
-
-// The test-host variable, set (the default for these tests) or removed for one test.
-class TestHost {
-public:
-    explicit TestHost(bool set)
-    {
-        if (set)
-            qputenv("XCTestConfigurationFilePath", "");
-        else
-            qunsetenv("XCTestConfigurationFilePath");
-    }
-    ~TestHost() { qputenv("XCTestConfigurationFilePath", ""); }
-};
 
 } // namespace
 

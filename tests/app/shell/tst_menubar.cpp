@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QtTest>
 
-
 using namespace tavrine;
 
 namespace tavrine::test {
@@ -106,19 +105,6 @@ QImage pixels(const QIcon &icon)
 {
     return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
-
-// The test-host variable, set (the default for these tests) or removed for a while.
-class TestHost {
-public:
-    explicit TestHost(bool set)
-    {
-        if (set)
-            qputenv("XCTestConfigurationFilePath", "");
-        else
-            qunsetenv("XCTestConfigurationFilePath");
-    }
-    ~TestHost() { qputenv("XCTestConfigurationFilePath", ""); }
-};
 
 // The menu-bar item alone, around an engine whose state the test sets, with recording fakes
 // for the windows and quitting.

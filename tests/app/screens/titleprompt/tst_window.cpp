@@ -7,6 +7,7 @@
 #include "support/PrivateBus.h"
 #include "support/TempHome.h"
 #include "support/screen/ScreenTestMain.h"
+#include "support/screen/WindowDriver.h"
 
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -20,17 +21,11 @@ std::unique_ptr<TavrineLoApp> makeApp(const QStringList &arguments)
     return std::make_unique<TavrineLoApp>(arguments, EngineProvider::makeEngine(arguments));
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+// The title field has the keyboard focus.
+bool fieldHasFocus(QQuickWindow *prompt)
 {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
+    const QQuickItem *field = WindowDriver(prompt).shownItem(QStringLiteral("tlo.titlePrompt.field"));
+    return field && field->hasActiveFocus();
 }
 
 void typeInto(QWindow *window, const char *text)
@@ -94,12 +89,12 @@ void TestTitlePromptWindow::floatsAndFollowsTheForm()
     QTRY_COMPARE(prompt->width(), 440);
     prompt->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(prompt));
-    QTRY_VERIFY(findItem(prompt->rootObject(), QStringLiteral("tlo.titlePrompt.field"))->hasActiveFocus());
+    QTRY_VERIFY(fieldHasFocus(prompt));
 
     // A refusal: the window stays and grows with the form.
     const int before = prompt->height();
     QTest::keyClick(prompt, Qt::Key_Return);
-    QTRY_VERIFY(findItem(prompt->rootObject(), QStringLiteral("tlo.titlePrompt.error"))->isVisible());
+    QTRY_VERIFY(WindowDriver(prompt).isShown(QStringLiteral("tlo.titlePrompt.error")));
     QTRY_VERIFY(prompt->height() > before);
     QCOMPARE(prompt->height(), qCeil(prompt->rootObject()->height()));
     QVERIFY(prompt->isVisible());
@@ -136,7 +131,7 @@ void TestTitlePromptWindow::notificationRoundTrip()
     QVERIFY(QTest::qWaitForWindowExposed(prompt));
     prompt->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(prompt));
-    QTRY_VERIFY(findItem(prompt->rootObject(), QStringLiteral("tlo.titlePrompt.field"))->hasActiveFocus());
+    QTRY_VERIFY(fieldHasFocus(prompt));
     typeInto(prompt, "Culto");
     QTest::keyClick(prompt, Qt::Key_Return);
     QTRY_COMPARE(m_server->closeRequests, QList<uint>{id});
