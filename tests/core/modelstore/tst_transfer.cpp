@@ -52,16 +52,20 @@ void TestTransfer::droppedConnectionResumesWithRange()
 
     const Run first = download(store);
     QCOMPARE(first.outcome, QStringLiteral("network"));
-    QCOMPARE(readFile(store.partialFile()), served.bytes.left(cut));
+    // What arrived before the drop is kept: a prefix of the model, up to the cut (the last
+    // bytes sent can be lost with the connection, depending on when the client reads them).
+    const QByteArray held = readFile(store.partialFile());
+    QVERIFY(!held.isEmpty() && held.size() <= cut);
+    QCOMPARE(held, served.bytes.left(held.size()));
     QVERIFY(!QFileInfo::exists(store.fileURL()));
 
     const Run second = download(store);
     QCOMPARE(second.outcome, QStringLiteral("ok"));
     const QList<LocalServer::Request> requests = served.server.requests();
     QCOMPARE(requests.size(), 2);
-    QCOMPARE(requests[1].header("Range"), "bytes=" + QByteArray::number(cut) + '-');
+    QCOMPARE(requests[1].header("Range"), "bytes=" + QByteArray::number(held.size()) + '-');
     // Progress goes on from what was held, not from zero.
-    QVERIFY(downloadingReports(second.reports).first().receivedBytes > cut);
+    QVERIFY(downloadingReports(second.reports).first().receivedBytes > held.size());
     QCOMPARE(readFile(store.fileURL()), served.bytes);
     QVERIFY(store.isInstalled());
 }
