@@ -376,8 +376,8 @@ SubmissionOutcome APIClient::classify(int status, const QByteArray &body)
         return SubmissionOutcome::Sent{original.value_or(SubmissionResult::duplicateSubmission)};
     }
     if (status == 413 || status == 422) {
-        ServerRejection rejection{status, reply ? reply->error : std::nullopt,
-                                  reply ? reply->message : std::nullopt};
+        ServerRejection rejection = ServerRejection::fromServer(status, reply ? reply->error : std::nullopt,
+                                                                reply ? reply->message : std::nullopt);
         return SubmissionOutcome::Attention{AttentionReason::Rejected{std::move(rejection)}};
     }
     return SubmissionOutcome::Retry{RetryReason::serverUnavailable};

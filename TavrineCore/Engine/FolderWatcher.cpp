@@ -4,6 +4,7 @@
 #include "Engine/StabilityTracker.h"
 #include "Engine/WakeSignal.h"
 #include "Model/Recording.h"
+#include "Support/NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ public:
         constexpr std::uint32_t mask = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
             | IN_DELETE | IN_ATTRIB | IN_ONLYDIR;
         const int stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (stop < 0 || ::inotify_add_watch(inotify, QFile::encodeName(folder).constData(), mask) < 0) {
+        if (stop < 0 || ::inotify_add_watch(inotify, nativename::encode(folder).constData(), mask) < 0) {
             ::close(inotify);
             if (stop >= 0)
                 ::close(stop);
@@ -148,7 +149,7 @@ struct FolderWatcher::LoopState {
 };
 
 FolderWatcher::FolderWatcher(Parameters p)
-    : m_folder(QUrl::fromLocalFile(standardizedPath(p.folder)))
+    : m_folder(nativename::fileUrl(standardizedPath(p.folder)))
     , m_folderPath(standardizedPath(p.folder))
     , m_since(p.since)
     , m_interval(p.interval)
@@ -206,7 +207,7 @@ bool FolderWatcher::isKnown(const QString &path) const
 
 QString FolderWatcher::standardizedPath(const QUrl &file)
 {
-    return QDir::cleanPath(file.toLocalFile());
+    return QDir::cleanPath(nativename::localPath(file));
 }
 
 void FolderWatcher::loop(std::stop_token stop)
@@ -223,7 +224,7 @@ namespace {
 std::optional<FileSnapshot> snapshot(const QString &path)
 {
     struct statx st {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+    if (::statx(AT_FDCWD, nativename::encode(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                 STATX_SIZE | STATX_MTIME, &st)
             != 0
         || (st.stx_mask & (STATX_SIZE | STATX_MTIME)) != (STATX_SIZE | STATX_MTIME))
@@ -261,7 +262,7 @@ void FolderWatcher::pass(LoopState &state, const std::stop_token &stop)
         // A probe cut short by stop() says nothing about the file: it is not counted.
         if (!duration && stop.stop_requested())
             return;
-        const Candidate found{QUrl::fromLocalFile(path), duration,
+        const Candidate found{nativename::fileUrl(path), duration,
                               QDateTime::fromMSecsSinceEpoch(snap->modifiedNs / 1'000'000, Qt::UTC)};
         if (!duration) {
             int &count = state.unreadable[path];
@@ -278,7 +279,7 @@ void FolderWatcher::pass(LoopState &state, const std::stop_token &stop)
 QList<QString> FolderWatcher::candidates() const
 {
     QList<QString> kept;
-    DIR *dir = ::opendir(QFile::encodeName(m_folderPath).constData());
+    DIR *dir = ::opendir(nativename::encode(m_folderPath).constData());
     if (!dir)
         return kept;
     const std::int64_t sinceNs = saturatingNanoseconds(m_since.toMSecsSinceEpoch(), 1'000'000, 0);
@@ -286,7 +287,8 @@ QList<QString> FolderWatcher::candidates() const
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, and "." and ".."
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        // Lossless: a name that is not UTF-8 must still name its file in every later call.
+        const QString name = nativename::decode(entry->d_name);
         if (!Recording::hasSupportedExtension(name))
             continue;
         const QString path = prefix + name;

@@ -8,6 +8,7 @@
 #include "Engine/SubmissionTransport.h"
 #include "Media/ModelProviding.h"
 #include "Store/EngineLog.h"
+#include "Store/PrivateFiles.h"
 #include "Store/RecordingStore.h"
 
 #include <QDir>
@@ -25,6 +26,10 @@ namespace tavrine {
 namespace {
 
 constexpr qint64 logMaxBytes = 1'000'000;
+// How often the engine looks at its clock for a changed day or a watch start in the future.
+// A clock that jumps (set right by hand or by the network, a machine woken from sleep) gives
+// no midnight to wait for, so the check runs on a fixed period instead.
+constexpr std::chrono::minutes clockCheckInterval{15};
 
 // The outcome of taking the data folder's lock: the held descriptor; -1 with the reason when
 // the lock file cannot be opened or locked for a reason other than another holder (ENOLCK on
@@ -64,6 +69,8 @@ Result<std::unique_ptr<LiveEngine>, LiveEngine::DataFolderInUse> LiveEngine::ope
 {
     // A failure is not logged: later reads and writes fail one by one where they happen.
     (void)dependencies.paths.createDirectories();
+    // A data folder made by an earlier version (0755 folders, 0644 files) is made private now.
+    privatefiles::restrictToOwner(dependencies.paths.root());
     const QString lock = lockFile(dependencies.paths);
     const std::optional<LockTaken> taken = takeLock(lock);
     if (!taken)
@@ -116,6 +123,8 @@ LiveEngine::LiveEngine(EngineDependencies dependencies, int lockDescriptor)
 LiveEngine::~LiveEngine()
 {
     m_started = false;
+    if (m_clockCheck)
+        m_clockCheck->request_stop();
     m_watcher.reset(); // stops and joins the watcher's threads
     if (m_networkStarted)
         m_deps.network->stop();
@@ -185,16 +194,85 @@ void LiveEngine::start()
 
     setupMayHaveChanged();
 
+    m_checkedDay = today();
+    (void)resumeDaysAllowedAgain(); // offered with the others just below
     QList<QUuid> ids;
     for (const Recording &r : recordings())
         ids << r.id;
     for (const QUuid &id : std::as_const(ids))
         trySubmit(id);
+
+    scheduleClockCheck();
+}
+
+void LiveEngine::scheduleClockCheck()
+{
+    if (m_clockCheck)
+        m_clockCheck->request_stop();
+    auto source = std::make_shared<CancelSource>();
+    m_clockCheck = source;
+    m_deps.clock->sleep(clockCheckInterval, source->get_token(), this, [this, source](SleepOutcome outcome) {
+        if (outcome == SleepOutcome::Cancelled || m_clockCheck != source || !m_started)
+            return;
+        checkClock();
+        scheduleClockCheck();
+    });
+}
+
+void LiveEngine::checkClock()
+{
+    if (bringWatchStartBack())
+        restartWatcher();
+    const LocalDay day = today();
+    if (m_checkedDay == day)
+        return;
+    m_checkedDay = day;
+    for (const QUuid &id : resumeDaysAllowedAgain())
+        trySubmit(id);
+}
+
+QList<QUuid> LiveEngine::resumeDaysAllowedAgain()
+{
+    // Such a recording was set aside by the local check alone, before any request: its day is
+    // allowed again only because the clock was wrong then (ahead, or behind for a day "after
+    // today"). One whose week has really passed never comes back here.
+    const QList<LocalDay> allowed = LocalDay::allowedSubmissionDays(today());
+    QList<QUuid> resumed;
+    for (const Recording &r : recordings()) {
+        const auto *attention = r.submission.as<SubmissionState::NeedsAttention>();
+        if (attention && attention->reason.is<AttentionReason::DayOutOfRange>() && allowed.contains(r.day))
+            resumed << r.id;
+    }
+    for (const QUuid &id : std::as_const(resumed)) {
+        mutate(id, [](Recording &r) { r.submission = SubmissionState::Waiting{}; });
+        m_log->info(QStringLiteral("data válida de novo; envio retomado: ") + recording(id)->fileName());
+    }
+    if (!resumed.isEmpty())
+        persist();
+    return resumed;
+}
+
+bool LiveEngine::bringWatchStartBack()
+{
+    const QDateTime now = m_deps.clock->now();
+    if (!m_state.watchStartedAt || *m_state.watchStartedAt <= now)
+        return false;
+    // A start in the future (a folder chosen while the clock was ahead) would make the watcher
+    // pass over every file born before it, without a word.
+    m_log->info(QStringLiteral("início da vigia no futuro (%1); trazido para agora")
+                    .arg(m_state.watchStartedAt->toString(Qt::ISODate)));
+    m_state.watchStartedAt = now;
+    saveState();
+    return true;
 }
 
 void LiveEngine::stop()
 {
     m_started = false;
+    if (m_clockCheck) {
+        m_clockCheck->request_stop();
+        m_clockCheck.reset();
+    }
     if (m_watcher) {
         m_watcher->stop();
         m_watcher.reset();

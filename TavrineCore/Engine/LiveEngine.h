@@ -74,6 +74,12 @@ public:
     // Starts the network monitor, applies the setup (login item, folder watcher, transcription
     // worker) and offers every recording that is ready to be sent to the submission queue.
     // Acts only when not started; after stop() it acts exactly as the first time.
+    //
+    // A wrong clock must not cost a delivery: at start, and whenever the engine's day has
+    // changed (either way) at one of its checks every 15 minutes of the clock, a recording
+    // that was set aside as dayOutOfRange and whose day is allowed again goes back to waiting,
+    // with its submission id, and is offered again. A watch start later than now (a folder
+    // chosen while the clock was ahead) is brought back to now at start and at each check.
     void start();
     // Stops the watcher, the network monitor, the worker, the current job (its recording goes
     // back to queued unless its transcript is done) and every submission; saves the history.
@@ -133,6 +139,10 @@ private:
     void setOnline(bool online);
     void saveState();
     void enableLoginItemIfWanted();
+    void scheduleClockCheck();
+    void checkClock();
+    QList<QUuid> resumeDaysAllowedAgain();
+    bool bringWatchStartBack();
 
     // Intake (LiveEngineIntake.cpp)
     void restartWatcher();
@@ -165,6 +175,9 @@ private:
     std::shared_ptr<SpeechTranscriber> m_transcriber;
     std::shared_ptr<Download> m_download;
     quint64 m_lastJobSerial = 0;
+    // The day seen by the last clock check, and the wait for the next check while started.
+    std::optional<LocalDay> m_checkedDay;
+    std::shared_ptr<CancelSource> m_clockCheck;
     bool m_started = false;
     bool m_networkStarted = false;
     // Declared last: destroyed (joined) first, while everything the threads report to exists.

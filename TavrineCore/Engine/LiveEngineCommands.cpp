@@ -185,7 +185,7 @@ Result<QUuid, ImportError> LiveEngine::importFile(const QUrl &file)
     // folder, and the history cannot keep it.
     struct stat status {};
     if (!storedjson::isLocalFileUrl(file)
-        || ::lstat(QFile::encodeName(file.toLocalFile()).constData(), &status) != 0)
+        || ::lstat(nativename::encode(nativename::localPath(file)).constData(), &status) != 0)
         return failure(ImportError::unreadable);
     if (!S_ISREG(status.st_mode))
         return failure(ImportError::unreadable);

@@ -26,6 +26,8 @@ void LiveEngine::restartWatcher()
         m_watcher.reset();
     }
     const std::optional<QUrl> &folder = settings().recordingsFolder;
+    if (m_started)
+        (void)bringWatchStartBack();
     if (!m_started || !isSetupComplete() || !folder || !m_state.watchStartedAt)
         return;
 

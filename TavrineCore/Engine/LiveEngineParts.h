@@ -3,6 +3,7 @@
 #include "Engine/ActivityAssertion.h"
 #include "Engine/LiveEngine.h"
 #include "Support/Cancellation.h"
+#include "Support/NativeName.h"
 
 #include <QPromise>
 #include <QString>
@@ -58,7 +59,7 @@ inline QUrl standardized(const QUrl &url)
 {
     if (!url.isLocalFile())
         return url.adjusted(QUrl::NormalizePathSegments);
-    return QUrl::fromLocalFile(FolderWatcher::standardizedPath(url));
+    return nativename::fileUrl(FolderWatcher::standardizedPath(url));
 }
 
 // The path without its extension: what follows the last "." of the last component, unless

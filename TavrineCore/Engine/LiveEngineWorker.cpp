@@ -111,7 +111,7 @@ void LiveEngine::transcribe(const std::shared_ptr<Job> &job)
 
     m_threads->run(
         this,
-        [extractor = m_deps.extractor, file = r->fileURL.toLocalFile(), folder = m_deps.paths.temporary(),
+        [extractor = m_deps.extractor, file = nativename::localPath(r->fileURL), folder = m_deps.paths.temporary(),
          token = job->cancel.get_token()] { return extractor->extract(file, folder, token); },
         [job](LiveEngine &e, Result<ExtractedAudio, ExtractionError> audio) {
             // A cancelled job records nothing, whatever the extraction gave.

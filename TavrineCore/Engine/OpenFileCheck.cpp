@@ -1,5 +1,7 @@
 #include "Engine/OpenFileCheck.h"
 
+#include "Support/NativeName.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -98,7 +100,7 @@ std::optional<bool> askForLease(const QByteArray &path)
 
 std::optional<bool> isOpen(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativename::encode(path);
     struct stat target {};
     if (::stat(native.constData(), &target) != 0)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "Media/ProcessRunner.h"
 #include "Media/WAVFile.h"
+#include "Store/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QUuid>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavrine {
 
@@ -106,9 +109,15 @@ Result<ExtractedAudio, ExtractionError> AudioExtractor::extract(const QString &f
 
     // A folder that cannot be made shows up as ffmpeg failing to write its output.
     const QDir outputDirectory(absolute(directory));
-    outputDirectory.mkpath(QStringLiteral("."));
+    (void)privatefiles::makeFolders(outputDirectory.absolutePath());
     const QString output = outputDirectory.absoluteFilePath(
         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".wav"));
+    // ffmpeg would give its output the umask's mode; made here first, the file keeps the
+    // user's-only mode through ffmpeg's overwrite (-y).
+    if (const int fd = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              privatefiles::fileMode);
+        fd >= 0)
+        ::close(fd);
 
     const auto run = ProcessRunner::run(
         m_ffmpeg,

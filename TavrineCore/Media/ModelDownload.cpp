@@ -1,6 +1,7 @@
 #include "Media/ModelDownload.h"
 
 #include "Model/EngineSettings.h"
+#include "Store/PrivateFiles.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <sys/stat.h>
 
 namespace tavrine {
 
@@ -141,6 +143,7 @@ private:
             refuse(m_file.errorString());
             return;
         }
+        keepPrivate();
         m_received = 0;
     }
 
@@ -151,8 +154,12 @@ private:
             refuse(m_file.errorString());
             return;
         }
+        keepPrivate();
         m_received = offset;
     }
+
+    // The partial file is the user's alone, also one left by an earlier version.
+    void keepPrivate() { (void)::fchmod(m_file.handle(), privatefiles::fileMode); }
 
     void write()
     {

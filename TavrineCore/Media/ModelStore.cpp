@@ -2,6 +2,7 @@
 
 #include "Media/ModelDownload.h"
 #include "Store/AtomicFile.h"
+#include "Store/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +124,7 @@ Result<void, ModelFailure> ModelStore::download(const Progress &progress, const 
         report(ModelState::Ready{});
         return {};
     }
-    QDir().mkpath(m_directory);
+    (void)privatefiles::makeFolders(m_directory);
 
     // A file moved into place whose marker was lost (or never written).
     const QString modelFile = fileURL();

@@ -1,5 +1,7 @@
 #include "Media/ProcessRunner.h"
 
+#include "Support/NativeName.h"
+
 #include <QFile>
 
 #include <array>
@@ -183,11 +185,11 @@ Result<ProcessResult, ProcessError> ProcessRunner::run(const QString &executable
     ::posix_spawnattr_setflags(&setup.attributes,
                                POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
-    const QByteArray program = QFile::encodeName(executable);
+    const QByteArray program = nativename::encode(executable);
     std::vector<QByteArray> encoded;
     encoded.reserve(std::size_t(arguments.size()));
     for (const QString &argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
+        encoded.push_back(nativename::encode(argument)); // a file name's exact bytes
     std::vector<char *> argv;
     argv.reserve(encoded.size() + 2);
     argv.push_back(const_cast<char *>(program.constData()));

@@ -53,6 +53,26 @@ const QHash<QString, QString> &ServerRejection::messages()
     return table;
 }
 
+ServerRejection ServerRejection::fromServer(int status, std::optional<QString> error,
+                                            std::optional<QString> serverMessage)
+{
+    if (error)
+        error = bounded(*error);
+    if (serverMessage)
+        serverMessage = bounded(*serverMessage);
+    return ServerRejection{status, std::move(error), std::move(serverMessage)};
+}
+
+QString ServerRejection::bounded(const QString &text)
+{
+    if (text.size() <= storedTextLimit) // a scalar takes at least one UTF-16 unit
+        return text;
+    QString kept = firstScalars(text, storedTextLimit);
+    if (kept.size() == text.size())
+        return text;
+    return kept + QChar(0x2026);
+}
+
 bool ServerRejection::hasKnownError() const
 {
     return error && messages().contains(*error);

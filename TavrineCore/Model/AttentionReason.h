@@ -22,6 +22,19 @@ struct ServerRejection {
 
     bool operator==(const ServerRejection &) const = default;
 
+    // The most of a server's error code or message that a recording keeps, in Unicode
+    // scalars. A refusal is saved with the history on every later save, so a server that
+    // answers with a megabyte of text must not make the history a megabyte larger.
+    static constexpr qsizetype storedTextLimit = 1000;
+
+    // A refusal as the server gave it, with each text bounded(): how a server's words enter a
+    // recording (the client's answer, and a history written before the bound existed).
+    [[nodiscard]] static ServerRejection fromServer(int status, std::optional<QString> error,
+                                                    std::optional<QString> serverMessage);
+    // The first storedTextLimit scalars of the text (a surrogate pair is never split), with
+    // "…" (U+2026) appended when anything was cut; the text itself when it is not longer.
+    [[nodiscard]] static QString bounded(const QString &text);
+
     // The Portuguese text for each error code the application knows (ten codes). Built once,
     // never changed, safe to read from any thread.
     [[nodiscard]] static const QHash<QString, QString> &messages();

@@ -207,7 +207,8 @@ JsonRead<ServerRejection> JsonForm<ServerRejection>::read(const QJsonValue &valu
     TAVRINE_READ(status, member(object, u"status", path, &readInt));
     TAVRINE_READ(error, readOptional(object, u"error", path, &readString));
     TAVRINE_READ(serverMessage, readOptional(object, u"serverMessage", path, &readString));
-    return ServerRejection{status, error, serverMessage};
+    // A history saved before the bound existed may hold a server's text of any length.
+    return ServerRejection::fromServer(status, error, serverMessage);
 }
 
 namespace {

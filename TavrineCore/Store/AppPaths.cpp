@@ -1,11 +1,10 @@
 #include "Store/AppPaths.h"
 
+#include "Store/PrivateFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <filesystem>
-#include <system_error>
 
 namespace tavrine {
 
@@ -25,13 +24,8 @@ AppPaths AppPaths::standard()
 Result<void, QString> AppPaths::createDirectories() const
 {
     for (const QString &folder : {root(), models(), transcripts(), logs(), temporary()}) {
-        // std::filesystem reports why a folder could not be made; QDir::mkpath only says that
-        // it could not.
-        std::error_code error;
-        const std::filesystem::path path(folder.toStdString());
-        std::filesystem::create_directories(path, error);
-        if (error)
-            return failure(QStringLiteral("%1: %2").arg(folder, QString::fromStdString(error.message())));
+        if (auto made = privatefiles::makeFolders(folder); !made)
+            return made;
     }
     return {};
 }

@@ -30,7 +30,8 @@ public:
     [[nodiscard]] QString stateFile() const { return m_root + QStringLiteral("state.json"); }
 
     // Creates root, models, transcripts, logs and temporary, in this order, each with its
-    // missing parents; an existing folder is no error. Stops at the first folder that cannot
+    // missing parents, every new folder private to the user (0700); an existing folder is no
+    // error and keeps its mode. Stops at the first folder that cannot
     // be created and returns the system's description of that failure; the folders before it
     // stay, the ones after it are not attempted.
     [[nodiscard]] Result<void, QString> createDirectories() const;

@@ -1,11 +1,14 @@
 #include "Store/AtomicFile.h"
 
+#include "Store/PrivateFiles.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavrine {
@@ -36,6 +39,13 @@ Result<void, QString> writeFileAtomically(const QString &path, QByteArrayView by
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(describe(path, file.errorString()));
+    // QSaveFile gives a new file the umask's mode (0644 as a rule) and a replacement the old
+    // file's: every file this application writes is the user's alone.
+    if (::fchmod(file.handle(), privatefiles::fileMode) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return failure(describe(path, reason));
+    }
     if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -1,6 +1,7 @@
 #include "Store/EngineLog.h"
 
 #include "Model/LocalDay.h"
+#include "Store/PrivateFiles.h"
 #include "TavrineBuildInfo.h"
 
 #include <QByteArrayView>
@@ -60,7 +61,7 @@ EngineLog::EngineLog(const QString &directory, qint64 maxBytes, std::shared_ptr<
     , m_systemLog(std::move(systemLog))
 {
     Q_ASSERT(m_clock);
-    QDir().mkpath(directory);
+    (void)privatefiles::makeFolders(directory);
 }
 
 QString EngineLog::subsystem()
@@ -121,7 +122,7 @@ void EngineLog::rotateIfNeeded(qint64 adding)
 
 void EngineLog::append(const QByteArray &line)
 {
-    const int fd = ::open(QFile::encodeName(m_current).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(m_current).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, privatefiles::fileMode);
     if (fd < 0)
         return;
     const char *data = line.constData();

@@ -161,6 +161,7 @@ private slots:
     void failedSavesLeaveTheOldFiles();
     void killedWriterLeavesOldOrNewFiles();
     void transcripts();
+    void oversizedStoredRefusalIsBoundedOnLoad();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -489,6 +490,32 @@ void HistoryTest::transcripts()
     QVERIFY(!damaged.ok());
     QVERIFY(damaged.error().contains(file));
     QCOMPARE(QDir(root() + "/transcripts").entryList(QDir::Files), QStringList({"abcdef01-2345-4678-89ab-cdef01234567.txt"}));
+}
+
+// A history written before server texts were bounded may hold a refusal of any length: it
+// comes back bounded, and the next save writes it so.
+void HistoryTest::oversizedStoredRefusalIsBoundedOnLoad()
+{
+    const QString message = QString(1'040'000, u'm');
+    const ServerRejection stored{422, QStringLiteral("invalid_title"), message};
+    RecordingStore store = makeStore();
+    QVERIFY(store.saveRecordings({makeRecording(1, 0, TitleState::Provided{"O SEMEADOR"}, TranscriptionState::Done{},
+                                                SubmissionState::NeedsAttention{AttentionReason::Rejected{stored}})})
+                .ok());
+    QVERIFY(QFileInfo(recordingsFile()).size() > 1'040'000);
+
+    const QList<Recording> loaded = store.loadRecordings();
+    QCOMPARE(loaded.size(), 1);
+    const auto *attention = loaded[0].submission.as<SubmissionState::NeedsAttention>();
+    QVERIFY(attention);
+    const auto *rejected = attention->reason.as<AttentionReason::Rejected>();
+    QVERIFY(rejected);
+    QCOMPARE(rejected->rejection.status, 422);
+    QCOMPARE(rejected->rejection.error, std::optional<QString>(QStringLiteral("invalid_title")));
+    QCOMPARE(rejected->rejection.serverMessage, std::optional<QString>(QString(1000, u'm') + QStringLiteral("…")));
+
+    QVERIFY(store.saveRecordings(loaded).ok());
+    QVERIFY(QFileInfo(recordingsFile()).size() < 10'000);
 }
 
 int main(int argc, char **argv)

@@ -80,6 +80,16 @@ QByteArray padded(const QByteArray &head, qsizetype total)
     return head + QByteArray(total - head.size() - 2, 'x') + "\"}";
 }
 
+// A refusal whose message is 1,040,000 UTF-16 units long, with an emoji (a surrogate pair)
+// as its 1000th Unicode scalar, so that the bound must keep the pair whole; and its code of
+// 1001 scalars.
+QByteArray oversizedRefusal()
+{
+    const QString message = QString(999, u'a') + QStringLiteral("\U0001F600") + QString(1'040'000 - 1001, u'b');
+    const QString code = QString(1001, u'c');
+    return QStringLiteral(R"({"error":"%1","message":"%2"})").arg(code, message).toUtf8();
+}
+
 std::vector<Case> cases()
 {
     const auto ok = [](const char *json) { return Reply::json(200, json); };
@@ -130,6 +140,10 @@ std::vector<Case> cases()
         {"413 message with bytes that are not UTF-8", Setup::Plain,
          Reply::json(413, "{\"message\":\"grande \xff\xfe demais\"}"),
          rejected(413, std::nullopt, QStringLiteral("grande \uFFFD\uFFFD demais"))},
+        {"422 with a 1,040,000-character message is kept bounded", Setup::Plain,
+         Reply::json(422, oversizedRefusal()),
+         rejected(422, QString(1000, u'c') + QStringLiteral("…"),
+                  QString(999, u'a') + QStringLiteral("\U0001F600…"))},
         {"422 not json", Setup::Plain, Reply::withStatus(422, "Unprocessable"), rejected(422)},
         {"422 member not a string", Setup::Plain, Reply::json(422, R"({"error":["invalid_title"]})"),
          rejected(422)},

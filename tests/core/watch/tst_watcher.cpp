@@ -1,5 +1,7 @@
 #include "Engine/FolderWatcher.h"
 #include "Media/AudioExtractor.h"
+#include "Model/StoredJson.h"
+#include "Support/NativeName.h"
 #include "support/MediaFixtures.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <condition_variable>
 #include <mutex>
@@ -531,6 +534,59 @@ private slots:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(sawCancel.load());
         QCOMPARE(reports.count(), 0);
+    }
+
+    // A name that is not UTF-8 (bytes FF FE, as an old tool or another locale writes them) names
+    // its file all the way: the watcher follows it, ffprobe and ffmpeg get its exact bytes, and
+    // the file URL handed over keeps them through the history's stored form.
+    void nameThatIsNotUtf8KeepsItsBytes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray native = folder + QByteArrayLiteral("/\xff\xfe.mp4");
+        QFile fixture(MediaFixtures::video61sWithAudio());
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray media = fixture.readAll();
+        {
+            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, media.constData(), size_t(media.size())), ssize_t(media.size()));
+            ::close(fd);
+        }
+
+        Reports reports;
+        FolderWatcher watcher({.folder = QUrl::fromLocalFile(dir.path()),
+                               .since = sinceNow().addSecs(-5),
+                               .interval = 50ms,
+                               .idleInterval = 60s,
+                               .isOpen = kNeverOpen,
+                               .probe = realProbe(),
+                               .onStable = reports.handover()});
+        watcher.start();
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 10000);
+        const Candidate candidate = reports.all().constFirst();
+        // ffprobe read the file through the path it was given: its duration is the fixture's.
+        QVERIFY(candidate.duration);
+        QVERIFY2(qAbs(*candidate.duration - 61.0) < 0.5, qPrintable(QString::number(*candidate.duration)));
+        QCOMPARE(nativename::encode(nativename::localPath(candidate.url)), native);
+        QVERIFY(candidate.url.toEncoded().endsWith("/%FF%FE.mp4"));
+
+        // The history keeps the URL as text and reads the same URL back.
+        const QJsonValue stored = storedjson::writeFileUrl(candidate.url);
+        QCOMPARE(stored.toString(), QString::fromLatin1(candidate.url.toEncoded()));
+        const auto reread = storedjson::readFileUrl(stored, {});
+        QVERIFY(reread.ok());
+        QCOMPARE(reread.value(), candidate.url);
+        QCOMPARE(nativename::encode(FolderWatcher::standardizedPath(reread.value())), native);
+
+        // ffmpeg extracts the audio from the file the stored URL names.
+        QTemporaryDir output;
+        QVERIFY(output.isValid());
+        const AudioExtractor extractor(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE));
+        const auto extracted = extractor.extract(nativename::localPath(reread.value()), output.path(), CancelToken());
+        QVERIFY(extracted.ok());
+        QVERIFY2(qAbs(extracted.value().seconds - 61.0) < 0.5, qPrintable(QString::number(extracted.value().seconds)));
     }
 };
 
