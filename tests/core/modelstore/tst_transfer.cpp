@@ -8,10 +8,18 @@
 
 #include <QElapsedTimer>
 
+#include <sys/stat.h>
+
 using namespace tavrine;
 using namespace tavrine::test;
 
 namespace {
+
+unsigned modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
 
 QByteArray contentRange(qint64 first, qint64 total)
 {
@@ -41,6 +49,7 @@ private slots:
 
 void TestTransfer::droppedConnectionResumesWithRange()
 {
+    ::umask(022); // the usual desktop umask, under which a new file comes out 0644
     ServedModel served;
     QVERIFY2(served.isValid(), qPrintable(served.error()));
     ModelStore store = served.store();
@@ -58,6 +67,8 @@ void TestTransfer::droppedConnectionResumesWithRange()
     QVERIFY(!held.isEmpty() && held.size() <= cut);
     QCOMPARE(held, served.bytes.left(held.size()));
     QVERIFY(!QFileInfo::exists(store.fileURL()));
+    // The partial file is the user's alone.
+    QCOMPARE(modeOf(store.partialFile()), 0600u);
 
     const Run second = download(store);
     QCOMPARE(second.outcome, QStringLiteral("ok"));
@@ -68,6 +79,7 @@ void TestTransfer::droppedConnectionResumesWithRange()
     QVERIFY(downloadingReports(second.reports).first().receivedBytes > held.size());
     QCOMPARE(readFile(store.fileURL()), served.bytes);
     QVERIFY(store.isInstalled());
+    QCOMPARE(modeOf(store.fileURL()), 0600u);
 }
 
 void TestTransfer::serverIgnoringRangeRestartsCleanly()
