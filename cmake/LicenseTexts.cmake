@@ -1,7 +1,7 @@
-# The licence texts the about section shows, gathered at build time from what is installed:
-# the copyright files of the Debian packages that hold the whisper.cpp library and the ffmpeg
-# executable, the OFL texts that came with the fetched font packages, and the installed
-# ffmpeg's build description (`ffmpeg -version`) and licence statement (`ffmpeg -L`).
+# The licence texts the about section shows, gathered at build time: whisper.cpp's licence
+# file from its source tree (which covers ggml), the copyright file of the Debian package that
+# holds the ffmpeg executable, the OFL texts that came with the fetched font packages, and the
+# installed ffmpeg's build description (`ffmpeg -version`) and licence statement (`ffmpeg -L`).
 #
 # Included: tavrine_add_license_texts(<target>) adds them to the target as the resources
 # :/tavrine/licenses/<name>.txt. Run as a script (cmake -P) it writes the files.
@@ -73,8 +73,12 @@ function(_tavrine_debian_copyright path out)
 endfunction()
 
 function(tavrine_add_license_texts target)
-    find_library(TAVRINE_WHISPER_LIBRARY NAMES whisper)
-    _tavrine_debian_copyright("${TAVRINE_WHISPER_LIBRARY}" _whisper)
+    # The source build's own licence file; for a distribution's package, its copyright file.
+    set(_whisper "${TAVRINE_WHISPER_LICENSE}")
+    if(NOT _whisper)
+        find_library(TAVRINE_WHISPER_LIBRARY NAMES whisper)
+        _tavrine_debian_copyright("${TAVRINE_WHISPER_LIBRARY}" _whisper)
+    endif()
     _tavrine_debian_copyright("${TAVRINE_FFMPEG}" _ffmpeg)
     set(_fonts "${CMAKE_SOURCE_DIR}/third_party/fonts")
     set(_sources
