@@ -133,8 +133,10 @@ Result<ExtractedAudio, ExtractionError> AudioExtractor::extract(const QString &f
         QFile::remove(output);
         return failure(ExtractionError::cancelled);
     }
-    if (!run)
-        return failure(ExtractionError::unreadable); // never started, so nothing was written
+    if (!run) { // never started: only the empty file made above is there
+        QFile::remove(output);
+        return failure(ExtractionError::unreadable);
+    }
     if (run.value().status != 0) {
         QFile::remove(output);
         return failure(ExtractionError::unreadable);

@@ -195,7 +195,7 @@ void TestLifecycle::networkReturnWakesWaitingSubmissions()
     QSignalSpy online(&engine, &TavrineEngine::isOnlineChanged);
     engine.start();
     QTRY_VERIFY(rig.current(r.id).submission.is<SubmissionState::Retrying>());
-    QTRY_COMPARE(rig.clock->pendingSleeps(), 1);
+    QTRY_COMPARE(rig.clock->pendingSleeps(), 2); // the submission's back-off and the engine's clock check
 
     // The first report saying online changes nothing: the engine starts online.
     rig.network->report(true);
