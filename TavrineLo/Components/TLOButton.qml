@@ -34,6 +34,16 @@ T.Button {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
 
+    // Assistive technologies press the button as a click does (and a disabled one not at all);
+    // a button that is not shown is no part of their tree.
+    Accessible.role: Accessible.Button
+    Accessible.name: control.text
+    Accessible.ignored: !control.visible
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked()
+    }
+
     // The whole button dims as one when disabled: drawn into a layer first, so the label is
     // not blended with a fill that is itself see-through. A disabled button holds no focus,
     // so the ring, which is never dimmed, is not drawn then anyway.
@@ -86,6 +96,8 @@ T.Button {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        // Read as the button's name.
+        Accessible.ignored: true
     }
 
     background: Rectangle {

@@ -9,16 +9,22 @@ import Tavrine.Components
 // `activated(index)` says the user chose an entry. While the list is open it has the keys:
 // Up and Down move the highlight, Return or Enter choose the highlighted entry (and do not
 // reach the window's default button), Escape closes it.
+//
+// Like the buttons, the picker takes the keyboard focus only from Tab. A list opened with the
+// pointer (or by assistive technology) borrows the focus while it is open, so its keys work,
+// and hands it back when it closes: after a choice with the mouse the caret is where it was.
 T.ComboBox {
     id: control
 
     // Read by assistive technologies.
     property string label
+    // Who had the keys before the list borrowed them; null while the picker had them itself.
+    property Item _focusBefore: null
 
     textRole: "text"
     valueRole: "value"
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
 
     leftPadding: 12
     rightPadding: 12 + 14 + 8
@@ -34,6 +40,32 @@ T.ComboBox {
     Accessible.role: Accessible.ComboBox
     Accessible.name: control.label
     Accessible.description: control.displayText
+    Accessible.ignored: !control.visible
+    // Pressed by assistive technologies as by a click: the list opens, or closes unchosen.
+    Accessible.onPressAction: {
+        if (!control.enabled)
+            return
+        if (control.popup.visible)
+            control.popup.close()
+        else
+            control.popup.open()
+    }
+
+    Connections {
+        target: control.popup
+        function onAboutToShow() {
+            if (control.activeFocus)
+                return
+            control._focusBefore = control.Window.activeFocusItem
+            control.forceActiveFocus(Qt.PopupFocusReason)
+        }
+        function onClosed() {
+            const before = control._focusBefore
+            control._focusBefore = null
+            if (before && before.visible && before.enabled)
+                before.forceActiveFocus(Qt.PopupFocusReason)
+        }
+    }
 
     // Width of the widest entry, so the field does not change size with the choice.
     TextMetrics {
@@ -107,6 +139,12 @@ T.ComboBox {
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         font: control.font
         text: modelData && modelData.text !== undefined ? modelData.text : ""
+
+        Accessible.role: Accessible.ListItem
+        Accessible.name: entry.text
+        Accessible.selected: entry.isCurrent
+        // Chosen by assistive technologies as by a click.
+        Accessible.onPressAction: entry.clicked()
 
         contentItem: Row {
             spacing: 6

@@ -36,6 +36,12 @@ ColumnLayout {
 
         Accessible.role: Accessible.Button
         Accessible.name: root.title
+        Accessible.ignored: !header.visible
+        // Pressed by assistive technologies as by a click: the group opens or closes.
+        Accessible.onPressAction: {
+            if (header.enabled)
+                header.clicked()
+        }
 
         contentItem: Row {
             spacing: 6

@@ -29,6 +29,12 @@ T.AbstractButton {
     Accessible.name: control.text
     Accessible.selectable: true
     Accessible.selected: control.selected
+    Accessible.ignored: !control.visible
+    // Pressed by assistive technologies as by a click.
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked()
+    }
 
     contentItem: Row {
         spacing: 10

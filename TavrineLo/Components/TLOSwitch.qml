@@ -18,6 +18,24 @@ T.Switch {
     // Focus from the keyboard only, like the buttons.
     focusPolicy: Qt.TabFocus
 
+    // Assistive technologies flip the switch (toggle or press) as a click does: the new state,
+    // then `toggled` and `clicked`.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: control.text
+    Accessible.checkable: true
+    Accessible.checked: control.checked
+    Accessible.ignored: !control.visible
+    Accessible.onToggleAction: control.flipAsAClickDoes()
+    Accessible.onPressAction: control.flipAsAClickDoes()
+
+    function flipAsAClickDoes() {
+        if (!control.enabled)
+            return
+        control.toggle()
+        control.toggled()
+        control.clicked()
+    }
+
     spacing: 10
     padding: 2
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
@@ -72,5 +90,7 @@ T.Switch {
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         opacity: control.enabled ? 1 : 0.45
+        // Read as the switch's name.
+        Accessible.ignored: true
     }
 }

@@ -126,6 +126,56 @@ Item {
             compare(form.cancels, 0, "Escape closed the list, not the form")
         }
 
+        function test_mouseChoiceLeavesTheCaretInTheField() {
+            const form = createTemporaryObject(formComponent, root)
+            const picker = form.picker
+            mouseClick(form.field)
+            verify(form.field.activeFocus)
+            form.field.text = "Vaidade"
+            mouseClick(picker)
+            const popup = picker.popup
+            tryCompare(popup, "opened", true)
+            // The open list has the keys, without a focus ring on the field it came from.
+            verify(picker.activeFocus)
+            verify(!picker.visualFocus)
+            keyClick(Qt.Key_Down)
+            compare(picker.highlightedIndex, 1)
+            const entry = popup.contentItem.itemAtIndex(2)
+            mouseClick(entry)
+            tryCompare(popup, "visible", false)
+            compare(picker.currentIndex, 2)
+            // The caret is back in the field, and typing goes on there.
+            verify(form.field.activeFocus)
+            verify(!picker.activeFocus)
+            keyClick(Qt.Key_S)
+            compare(form.field.text, "Vaidades")
+
+            // Opened with the mouse and closed with Escape: the same.
+            mouseClick(picker)
+            tryCompare(popup, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(popup, "visible", false)
+            verify(form.field.activeFocus)
+        }
+
+        function test_focusOnlyFromTab() {
+            const form = createTemporaryObject(formComponent, root)
+            const picker = form.picker
+            compare(picker.focusPolicy, Qt.TabFocus)
+            form.field.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(picker.activeFocus)
+            verify(picker.visualFocus)
+            // Opened and chosen from the keyboard: the picker keeps the focus it had.
+            keyClick(Qt.Key_Space)
+            tryCompare(picker.popup, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(picker.popup, "visible", false)
+            compare(picker.currentIndex, 1)
+            verify(picker.activeFocus)
+        }
+
         function test_enterOnAFieldConfirms() {
             const form = createTemporaryObject(formComponent, root)
             form.field.forceActiveFocus()
