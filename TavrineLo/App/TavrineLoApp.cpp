@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppWindows.h"
+#include "App/DesktopFileChooser.h"
 #include "App/EngineProvider.h"
 #include "Components/Announcer.h"
 #include "Components/AppContext.h"
@@ -55,6 +56,7 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
       m_titleRouter(std::make_unique<TitlePromptRouter>()),
       m_announcer(std::make_unique<AccessibleAnnouncer>()),
       m_clipboard(std::make_unique<SystemClipboard>()),
+      m_fileChooser(std::make_unique<DesktopFileChooser>()),
       m_notifier(EngineProvider::isUITestRun(m_arguments)
                      ? std::unique_ptr<TitleNotifying>(std::make_unique<SilentTitleNotifier>())
                      : std::make_unique<TitleNotifier>(QDBusConnection::sessionBus(),
@@ -77,6 +79,7 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
         .router = m_titleRouter.get(),
         .announcer = m_announcer.get(),
         .clipboard = m_clipboard.get(),
+        .fileChooser = m_fileChooser.get(),
         .windows = m_windows.get(),
         .notifier = m_notifier.get(),
         .quit = [] { QCoreApplication::quit(); },

@@ -17,6 +17,7 @@ class AccessibleAnnouncer;
 class AppContext;
 class AppDelegate;
 class AppWindows;
+class DesktopFileChooser;
 class MenuBarController;
 class SystemClipboard;
 class TavrineEngine;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<TitlePromptRouter> m_titleRouter;
     std::unique_ptr<AccessibleAnnouncer> m_announcer;
     std::unique_ptr<SystemClipboard> m_clipboard;
+    std::unique_ptr<DesktopFileChooser> m_fileChooser;
     std::unique_ptr<TitleNotifying> m_notifier;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QQmlEngine> m_qmlEngine;

@@ -13,6 +13,7 @@ namespace tavrine {
 
 class Announcer;
 class Clipboard;
+class FileChooser;
 class TavrineEngine;
 class TitleNotifying;
 class TitlePromptRouter;
@@ -20,8 +21,8 @@ class WindowOpener;
 
 // What every view of the application is handed: the one engine, the one title-prompt router,
 // the main window's selected section and the outside effects (announcements, the clipboard,
-// windows, notifications, quitting). The application structure builds one for the whole run;
-// a screen test builds one around the engine and the recording fakes it needs.
+// file dialogs, windows, notifications, quitting). The application structure builds one for
+// the whole run; a screen test builds one around the engine and the recording fakes it needs.
 //
 // QML receives it as the root item's `context` property and passes it on to every view model
 // (`context: root.context`); view models reach the engine and the effects through it in C++.
@@ -42,6 +43,7 @@ public:
         TitlePromptRouter *router = nullptr;
         Announcer *announcer = nullptr;
         Clipboard *clipboard = nullptr;
+        FileChooser *fileChooser = nullptr;
         WindowOpener *windows = nullptr;
         TitleNotifying *notifier = nullptr;
         // Ends the application through its normal quit path (the live engine stops and saves).
@@ -57,6 +59,7 @@ public:
     [[nodiscard]] TitlePromptRouter &router() const { return *m_services.router; }
     [[nodiscard]] Announcer &announcer() const { return *m_services.announcer; }
     [[nodiscard]] Clipboard &clipboard() const { return *m_services.clipboard; }
+    [[nodiscard]] FileChooser &fileChooser() const { return *m_services.fileChooser; }
     [[nodiscard]] WindowOpener &windows() const { return *m_services.windows; }
     [[nodiscard]] TitleNotifying &notifier() const { return *m_services.notifier; }
     [[nodiscard]] bool isUITestRun() const { return m_services.isUITestRun; }

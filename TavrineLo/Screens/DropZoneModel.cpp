@@ -1,5 +1,6 @@
 #include "Screens/DropZoneModel.h"
 
+#include "Components/FileChooser.h"
 #include "Engine/TavrineEngine.h"
 #include "Model/ImportError.h"
 #include "Model/Recording.h"
@@ -14,7 +15,7 @@ void DropZoneModel::setContext(AppContext *context)
     emit contextChanged();
 }
 
-QStringList DropZoneModel::nameFilters() const
+QStringList DropZoneModel::nameFilters()
 {
     QStringList patterns;
     for (const QString &extension : Recording::supportedExtensions())
@@ -34,6 +35,16 @@ QString DropZoneModel::anyCasePattern(const QString &extension)
             pattern.append(QLatin1Char('[') + lower + upper + QLatin1Char(']'));
     }
     return pattern;
+}
+
+void DropZoneModel::openFileChooser(QWindow *window)
+{
+    if (!m_context)
+        return;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::file;
+    choice.nameFilters = nameFilters();
+    m_context->fileChooser().choose(choice, window, this, [this](const QUrl &file) { importFile(file); });
 }
 
 bool DropZoneModel::importFile(const QUrl &file)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavrine {
@@ -21,10 +22,6 @@ class DropZoneModel : public QObject {
     Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // The refusal text of the last import attempt; "" after a success or before any attempt.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    // The file dialog's filter: the supported extensions in any letter case, as glob patterns
-    // with a set per letter ("*.[mM][pP]4"), since a desktop's own dialog may match patterns
-    // case-sensitively.
-    Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
 
 public:
     using QObject::QObject;
@@ -32,8 +29,14 @@ public:
     [[nodiscard]] AppContext *context() const { return m_context; }
     void setContext(AppContext *context);
     [[nodiscard]] QString error() const { return m_error; }
-    [[nodiscard]] QStringList nameFilters() const;
+    // The file dialog's filter: the supported extensions in any letter case, as glob patterns
+    // with a set per letter ("*.[mM][pP]4"), since a desktop's own dialog may match patterns
+    // case-sensitively.
+    [[nodiscard]] static QStringList nameFilters();
 
+    // "Escolher arquivo…": the file dialog over `window`, offering the supported files; the
+    // file chosen goes to importFile, a cancelled dialog changes nothing.
+    Q_INVOKABLE void openFileChooser(QWindow *window);
     // One file for the engine: true when it was taken (the error is cleared), false with the
     // engine's refusal text as the error.
     Q_INVOKABLE bool importFile(const QUrl &file);

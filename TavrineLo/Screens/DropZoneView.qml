@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Dialogs
 import Tavrine.Theme
 import Tavrine.Components
 import Tavrine.Screens
@@ -69,9 +68,10 @@ Item {
             kind: TLOButtonKind.Secondary
             text: "Escolher arquivo…"
             Accessible.name: text
+            // In a static snapshot the button opens nothing.
             onClicked: {
-                if (fileDialog.item)
-                    fileDialog.item.open()
+                if (root.live)
+                    model.openFileChooser(root.Window.window)
             }
         }
 
@@ -94,17 +94,6 @@ Item {
             onDropped: drop => {
                 drop.accepted = model.importDropped(drop.urls)
             }
-        }
-    }
-
-    Loader {
-        id: fileDialog
-        active: root.live
-        sourceComponent: FileDialog {
-            objectName: "tlo.today.fileDialog"
-            fileMode: FileDialog.OpenFile
-            nameFilters: model.nameFilters
-            onAccepted: model.importFile(selectedFile)
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
@@ -27,31 +26,6 @@ Item {
         context: root.context
     }
 
-    // The folder picker, built afresh at each opening: a dialog shown once keeps its own
-    // folder and would not start in the chosen one again.
-    property FolderDialog folderDialog: null
-
-    function openFolderPicker() {
-        if (folderDialog)
-            folderDialog.destroy()
-        folderDialog = folderDialogComponent.createObject(root, {
-            currentFolder: viewModel.pickerStartFolder,
-            // The screen's window: the dialog cannot find it by itself once built.
-            parentWindow: root.Window.window
-        })
-        folderDialog.open()
-    }
-
-    Component {
-        id: folderDialogComponent
-
-        FolderDialog {
-            objectName: "tlo.settings.folderDialog"
-            title: "Escolha a pasta de gravações"
-            onAccepted: viewModel.chooseFolder(selectedFolder)
-        }
-    }
-
     ColumnLayout {
         id: column
         x: 32
@@ -63,7 +37,7 @@ Item {
             objectName: "tlo.settings.title"
             Layout.fillWidth: true
             size: 26
-            text: "Ajustes"
+            text: SidebarSections.title(MainSection.Settings)
         }
 
         SettingsSection {
@@ -87,7 +61,7 @@ Item {
                 Layout.leftMargin: -3
                 kind: TLOButtonKind.Secondary
                 text: "Trocar pasta…"
-                onClicked: root.openFolderPicker()
+                onClicked: viewModel.openFolderPicker(root.Window.window)
             }
         }
 

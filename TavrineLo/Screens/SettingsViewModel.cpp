@@ -1,6 +1,7 @@
 #include "Screens/SettingsViewModel.h"
 
 #include "Components/Clipboard.h"
+#include "Components/FileChooser.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/AdvancedServer.h"
 #include "Presentation/SettingsFeedback.h"
@@ -21,7 +22,11 @@ QString SettingsViewModel::folderText(const std::optional<QUrl> &folder)
 {
     if (!folder)
         return QStringLiteral("Nenhuma pasta escolhida");
-    const QString path = folder->isLocalFile() ? folder->toLocalFile() : folder->toDisplayString();
+    QString path = folder->isLocalFile() ? folder->toLocalFile() : folder->toDisplayString();
+    // A folder's location often ends in a separator ("file:///home/ana/Vídeos/"); a path is
+    // written without one, except the root's.
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
     // The home folder counts only as a whole leading part of the path: "/home/ana" abbreviates
     // "/home/ana/Vídeos" but not "/home/anabela".
     QString home = QDir::homePath();
@@ -75,6 +80,17 @@ QUrl SettingsViewModel::pickerStartFolder() const
             return *folder;
     }
     return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void SettingsViewModel::openFolderPicker(QWindow *window)
+{
+    if (!m_context)
+        return;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::folder;
+    choice.title = QStringLiteral("Escolha a pasta de gravações");
+    choice.startFolder = pickerStartFolder();
+    m_context->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
 }
 
 void SettingsViewModel::chooseFolder(const QUrl &folder)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavrine {
@@ -22,8 +23,6 @@ class SettingsViewModel : public QObject {
     // The recordings folder with the home folder abbreviated to "~", or "Nenhuma pasta
     // escolhida".
     Q_PROPERTY(QString folderText READ folderText NOTIFY folderTextChanged)
-    // Where the folder picker opens: the chosen folder, else the home folder.
-    Q_PROPERTY(QUrl pickerStartFolder READ pickerStartFolder NOTIFY folderTextChanged)
     // The engine's launch-at-login setting.
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
     // The warning under the switch after a refused request; "" when none.
@@ -45,6 +44,7 @@ public:
     void setContext(AppContext *context);
 
     [[nodiscard]] QString folderText() const { return m_folderText; }
+    // Where the folder picker opens: the chosen folder, else the home folder.
     [[nodiscard]] QUrl pickerStartFolder() const;
     [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
     [[nodiscard]] QString launchMessage() const { return m_launchMessage; }
@@ -55,10 +55,14 @@ public:
     void setServerText(const QString &text);
     [[nodiscard]] QString serverError() const { return m_serverError; }
 
-    // The text shown for a recordings folder: its path with the home folder at its start
-    // replaced by "~", or "Nenhuma pasta escolhida" when none is chosen.
+    // The text shown for a recordings folder: its path without a trailing separator (the
+    // root's stays "/"), with the home folder at its start replaced by "~", or "Nenhuma pasta
+    // escolhida" when none is chosen.
     [[nodiscard]] static QString folderText(const std::optional<QUrl> &folder);
 
+    // "Trocar pasta…": the folder dialog over `window`, starting in pickerStartFolder; the
+    // folder chosen goes to chooseFolder, a cancelled dialog changes nothing.
+    Q_INVOKABLE void openFolderPicker(QWindow *window);
     // The folder picker returned a folder.
     Q_INVOKABLE void chooseFolder(const QUrl &folder);
     // The user flipped the switch to `on`.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
@@ -52,13 +51,7 @@ ColumnLayout {
             objectName: "tlo.welcome.chooseFolder"
             kind: TLOButtonKind.Secondary
             text: "Escolher outra pasta…"
-            onClicked: folderDialog.open()
+            onClicked: root.flow.openFolderPicker(root.Window.window)
         }
-    }
-
-    FolderDialog {
-        id: folderDialog
-        objectName: "tlo.welcome.folderDialog"
-        onAccepted: root.flow.chooseFolder(selectedFolder)
     }
 }

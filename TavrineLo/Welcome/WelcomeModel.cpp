@@ -1,5 +1,6 @@
 #include "WelcomeModel.h"
 
+#include "Components/FileChooser.h"
 #include "Components/TitleNotifying.h"
 #include "Engine/TavrineEngine.h"
 
@@ -63,6 +64,16 @@ void WelcomeModel::chooseFolder(const QUrl &folder)
         return;
     m_context->engine().updateSettings([&folder](EngineSettings &settings) { settings.recordingsFolder = folder; });
     advance();
+}
+
+void WelcomeModel::openFolderPicker(QWindow *window)
+{
+    if (!m_context)
+        return;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::folder;
+    choice.startFolder = QUrl::fromLocalFile(QDir::homePath());
+    m_context->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
 }
 
 void WelcomeModel::useSuggestedFolder()

@@ -115,6 +115,7 @@ struct Item {
               .router = &router,
               .announcer = &announcer,
               .clipboard = &clipboard,
+              .fileChooser = &fileChooser,
               .windows = &windows,
               .notifier = &notifier,
               .quit = [this] { ++quits; },
@@ -128,6 +129,7 @@ struct Item {
     TitlePromptRouter router;
     RecordingAnnouncer announcer;
     RecordingClipboard clipboard;
+    RecordingFileChooser fileChooser;
     RecordingWindowOpener windows;
     RecordingTitleNotifier notifier;
     int quits = 0;

@@ -2,13 +2,17 @@
 
 #include "Components/Announcer.h"
 #include "Components/Clipboard.h"
+#include "Components/FileChooser.h"
 #include "Components/TitleNotifying.h"
 #include "Components/WindowOpener.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
+#include <QWindow>
 
 namespace tavrine::test {
 
@@ -32,6 +36,33 @@ public:
     QString text_;
     QStringList copies;
     int clears = 0;
+};
+
+// Records every dialog asked for; the test then answers the latest as the user would, or
+// leaves it unanswered (a cancelled dialog calls nothing).
+class RecordingFileChooser final : public FileChooser {
+public:
+    struct Request {
+        FileChoice choice;
+        QPointer<QWindow> window;
+        QPointer<QObject> receiver;
+        Chosen chosen;
+    };
+
+    void choose(const FileChoice &choice, QWindow *window, QObject *receiver, Chosen chosen) override
+    {
+        requests.append({choice, window, receiver, std::move(chosen)});
+    }
+    // The user chose `location` in the latest dialog: false when none was asked for or its
+    // asker is gone (the real dialog closes with it).
+    bool choose(const QUrl &location)
+    {
+        if (requests.isEmpty() || !requests.last().receiver)
+            return false;
+        requests.last().chosen(location);
+        return true;
+    }
+    QList<Request> requests;
 };
 
 class RecordingWindowOpener final : public WindowOpener {

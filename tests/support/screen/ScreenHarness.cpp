@@ -13,13 +13,14 @@
 
 namespace tavrine::test {
 
-ScreenHarness::ScreenHarness(TavrineEngine &engine, bool isUITestRun) : m_engine(engine)
+ScreenHarness::ScreenHarness(TavrineEngine &engine, bool isUITestRun, FileChooser *fileChooser) : m_engine(engine)
 {
     m_context = std::make_unique<AppContext>(AppContext::Services{
         .engine = &engine,
         .router = &m_router,
         .announcer = &announcer,
         .clipboard = &clipboard,
+        .fileChooser = fileChooser ? fileChooser : &this->fileChooser,
         .windows = &windows,
         .notifier = &notifier,
         .quit = [this] { ++quitRequests; },

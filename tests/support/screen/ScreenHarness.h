@@ -35,7 +35,8 @@ namespace tavrine::test {
 // or a live engine on a temporary home. It must outlive the harness.
 class ScreenHarness {
 public:
-    explicit ScreenHarness(TavrineEngine &engine, bool isUITestRun = false);
+    // `fileChooser` replaces the recording fake, for a test that opens the real dialogs.
+    explicit ScreenHarness(TavrineEngine &engine, bool isUITestRun = false, FileChooser *fileChooser = nullptr);
     ~ScreenHarness();
     ScreenHarness(const ScreenHarness &) = delete;
     ScreenHarness &operator=(const ScreenHarness &) = delete;
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] TitlePromptRouter &router() { return m_router; }
     RecordingAnnouncer announcer;
     RecordingClipboard clipboard;
+    RecordingFileChooser fileChooser;
     RecordingWindowOpener windows;
     RecordingTitleNotifier notifier;
     // How many times the views asked the application to quit.

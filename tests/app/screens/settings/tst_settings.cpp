@@ -1,13 +1,17 @@
+#include "App/DesktopFileChooser.h"
 #include "Engine/EngineDependencies.h"
 #include "Engine/LiveEngine.h"
 #include "Screens/SettingsViewModel.h"
 
 #include "support/TempHome.h"
 #include "support/TestEngine.h"
+#include "support/screen/FileDialogDriver.h"
 #include "support/screen/ScreenHarness.h"
 #include "support/screen/ScreenTestMain.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
 #include <QStandardPaths>
 
 namespace tavrine::test {
@@ -40,6 +44,7 @@ private slots:
     void folderText_data();
     void folderText();
     void folderPicker();
+    void folderPickerOpensOverTheWindow();
     void launchAtLogin();
     void launchAtLoginRefusedByTheSystem();
     void diagnosticsCopiedTwice();
@@ -114,6 +119,13 @@ void TestSettings::folderText_data()
     QTest::newRow("the home folder itself") << "HOME" << "~";
     QTest::newRow("elsewhere") << "/media/pen/Gravações" << "/media/pen/Gravações";
     QTest::newRow("a sibling whose name starts like the home's") << "HOMEextra/OBS" << "HOMEextra/OBS";
+    // A folder's location may end in a separator; its path is shown without one.
+    QTest::newRow("inside the home folder, trailing slash") << "HOME/Vídeos/" << "~/Vídeos";
+    QTest::newRow("the home folder, trailing slash") << "HOME/" << "~";
+    QTest::newRow("elsewhere, trailing slash") << "/media/pen/Gravações/" << "/media/pen/Gravações";
+    QTest::newRow("several trailing slashes") << "HOME/Vídeos/OBS//" << "~/Vídeos/OBS";
+    QTest::newRow("a sibling, trailing slash") << "HOMEextra/" << "HOMEextra";
+    QTest::newRow("the root") << "/" << "/";
 }
 
 void TestSettings::folderText()
@@ -141,43 +153,83 @@ void TestSettings::folderText()
 void TestSettings::folderPicker()
 {
     load();
-    QObject *content = m_harness->find("tlo.settings.content");
-    const auto openPicker = [&]() -> QObject * {
-        if (!m_harness->click("tlo.settings.chooseFolder"))
-            return nullptr;
-        auto *dialog = content->property("folderDialog").value<QObject *>();
-        if (dialog && !QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }))
-            return nullptr;
-        return dialog;
-    };
+    RecordingFileChooser &chooser = m_harness->fileChooser;
 
-    // "Trocar pasta…" opens the panel in the home folder; closed without a choice, nothing
-    // changes.
-    QObject *dialog = openPicker();
-    QVERIFY(dialog);
-    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
-    m_harness->saveScreenshot("settings-folder-dialog");
-    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
-    QTRY_VERIFY(!dialog->property("visible").toBool());
+    // "Trocar pasta…" asks for a folder over the screen's window, starting in the home folder;
+    // closed without a choice, nothing changes.
+    QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
+    QCOMPARE(chooser.requests.size(), 1);
+    QCOMPARE(chooser.requests.last().choice.kind, FileChoice::Kind::folder);
+    QCOMPARE(chooser.requests.last().choice.title, QString("Escolha a pasta de gravações"));
+    QCOMPARE(chooser.requests.last().choice.startFolder, QUrl::fromLocalFile(QDir::homePath()));
+    QCOMPARE(chooser.requests.last().window.data(), static_cast<QWindow *>(&m_harness->view()));
     QVERIFY(m_engine->calls.isEmpty());
     QCOMPARE(m_harness->text("tlo.settings.folder"), QString("Nenhuma pasta escolhida"));
 
-    // The panel's answer, as its completion hands it over: an empty one changes nothing.
+    // An empty answer changes nothing.
+    QVERIFY(chooser.choose(QUrl()));
+    QVERIFY(m_engine->calls.isEmpty());
+
+    // A folder: the engine's, one field changed.
     const QUrl chosen = QUrl::fromLocalFile(QDir::homePath() + "/Vídeos");
     QVERIFY(QDir().mkpath(chosen.toLocalFile()));
-    viewModel()->chooseFolder(QUrl());
-    QVERIFY(m_engine->calls.isEmpty());
-    viewModel()->chooseFolder(chosen);
+    QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
+    QVERIFY(chooser.choose(chosen));
     QCOMPARE(m_engine->calls, (QList<TestEngine::Call>{{"updateSettings", {}}}));
     QCOMPARE(m_engine->settings().recordingsFolder, std::optional<QUrl>(chosen));
     QCOMPARE(m_engine->settings().serverURL, QUrl("https://example.com/hook"));
     QCOMPARE(m_harness->text("tlo.settings.folder"), QString("~/Vídeos"));
 
     // The next opening starts in the chosen folder.
-    dialog = openPicker();
-    QVERIFY(dialog);
-    QCOMPARE(dialog->property("currentFolder").toUrl(), chosen);
-    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+    QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
+    QCOMPARE(chooser.requests.size(), 3);
+    QCOMPARE(chooser.requests.last().choice.startFolder, chosen);
+}
+
+void TestSettings::folderPickerOpensOverTheWindow()
+{
+    // The application's own chooser, shown for real: Qt's widget dialog on the test platform.
+    DesktopFileChooser chooser;
+    m_harness = std::make_unique<ScreenHarness>(*m_engine, false, &chooser);
+    load();
+
+    QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
+    FileDialogDriver dialog;
+    QVERIFY(dialog.dialog());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.dialog()));
+    QCOMPARE(dialog.dialog()->windowHandle()->transientParent(), static_cast<QWindow *>(&m_harness->view()));
+    QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
+    QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::Directory);
+    QCOMPARE(dialog.dialog()->windowTitle(), QString("Escolha a pasta de gravações"));
+    QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(QDir::homePath()).canonicalPath());
+    dialog.saveScreenshot("settings-folder-dialog");
+
+    // Escape chooses nothing.
+    QVERIFY(dialog.pressEscape());
+    QVERIFY(m_engine->calls.isEmpty());
+    QCOMPARE(m_harness->text("tlo.settings.folder"), QString("Nenhuma pasta escolhida"));
+
+    // A folder chosen in the dialog reaches the engine as the dialog gives it.
+    const QString other = QDir::homePath() + "/Gravações";
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
+    FileDialogDriver second;
+    QVERIFY(second.dialog());
+    second.dialog()->setDirectory(other);
+    QVERIFY(QMetaObject::invokeMethod(second.dialog(), "accept"));
+    QVERIFY(second.waitUntilGone());
+    QCOMPARE(m_engine->calls.size(), 1);
+    QCOMPARE(m_engine->settings().recordingsFolder, std::optional<QUrl>(QUrl::fromLocalFile(other)));
+    QCOMPARE(m_harness->text("tlo.settings.folder"), QString("~/Gravações"));
+
+    // It opens in the chosen folder next time; "Cancelar" chooses nothing.
+    QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
+    FileDialogDriver third;
+    QVERIFY(third.dialog());
+    QCOMPARE(third.dialog()->directory().canonicalPath(), QDir(other).canonicalPath());
+    QVERIFY(third.clickCancel());
+    QCOMPARE(m_engine->calls.size(), 1);
+    m_harness.reset();
 }
 
 void TestSettings::launchAtLogin()

@@ -237,12 +237,14 @@ void TestTitleNotifier::scriptedRunPostsNothing()
     TitlePromptRouter router;
     RecordingAnnouncer announcer;
     RecordingClipboard clipboard;
+    RecordingFileChooser fileChooser;
     RecordingWindowOpener windows;
     const auto notifier = makeNotifier();
     AppContext context({.engine = &engine,
                         .router = &router,
                         .announcer = &announcer,
                         .clipboard = &clipboard,
+                        .fileChooser = &fileChooser,
                         .windows = &windows,
                         .notifier = notifier.get(),
                         .quit = [] {},

@@ -1,16 +1,20 @@
 #include "TodayTesting.h"
 
+#include "App/DesktopFileChooser.h"
 #include "Engine/MockEngine.h"
 #include "Model/ImportError.h"
 #include "Screens/DropZoneModel.h"
 #include "Theme/TLOColor.h"
 
-#include "core/engine/EngineTesting.h"
+#include "support/EngineRig.h"
 #include "support/TempHome.h"
+#include "support/screen/FileDialogDriver.h"
 #include "support/screen/ScreenTestMain.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -50,6 +54,7 @@ private slots:
     void fileDialogOffersTheEightExtensionsInAnyCase_data();
     void fileDialogOffersTheEightExtensionsInAnyCase();
     void fileDialogCompletionImports();
+    void fileDialogOpensOverTheWindowAndCancels();
     void staticSnapshotHasNoDropTargetAndNoDialog();
     void liveEngineRefusesAFolderAndKeepsOneRecordingPerFile();
 
@@ -196,9 +201,12 @@ void TestDropZone::fileDialogOffersTheEightExtensionsInAnyCase()
     const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
     ScreenHarness harness(*engine);
     QVERIFY(harness.load(screens, todayView, {}, todaySize));
-    QObject *dialog = harness.find(u"tlo.today.fileDialog"_s);
-    QVERIFY(dialog);
-    const QStringList filters = dialog->property("nameFilters").toStringList();
+    QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
+    QCOMPARE(harness.fileChooser.requests.size(), 1);
+    const FileChoice choice = harness.fileChooser.requests.first().choice;
+    QCOMPARE(choice.kind, FileChoice::Kind::file);
+    QCOMPARE(harness.fileChooser.requests.first().window.data(), static_cast<QWindow *>(&harness.view()));
+    const QStringList filters = choice.nameFilters;
     QCOMPARE(filters.size(), 1);
     // "Label (pattern pattern …)", as the dialogs read a filter.
     static const QRegularExpression filterShape(u"^[^()]+ \\(([^()]+)\\)$"_s);
@@ -214,7 +222,6 @@ void TestDropZone::fileDialogOffersTheEightExtensionsInAnyCase()
         matched = matched || glob.match(name).hasMatch();
     }
     QCOMPARE(matched, offered);
-    QCOMPARE(dialog->property("fileMode").toInt(), 0); // one existing file
 }
 
 void TestDropZone::fileDialogCompletionImports()
@@ -222,9 +229,6 @@ void TestDropZone::fileDialogCompletionImports()
     const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
     ScreenHarness harness(*engine);
     QVERIFY(harness.load(screens, todayView, {}, todaySize));
-    QObject *dialog = harness.find(u"tlo.today.fileDialog"_s);
-    QVERIFY(dialog);
-    // The dialog only takes a file that exists.
     QTemporaryDir files;
     QVERIFY(files.isValid());
     const QString pdf = files.filePath(u"notes.pdf"_s);
@@ -233,22 +237,64 @@ void TestDropZone::fileDialogCompletionImports()
     QVERIFY(writeFile(audio));
 
     const auto complete = [&](const QUrl &chosen) {
-        dialog->setProperty("selectedFile", chosen);
-        QMetaObject::invokeMethod(dialog, "accepted");
+        return harness.click(u"tlo.today.chooseFile"_s) && harness.fileChooser.choose(chosen);
     };
-    complete(file(pdf));
+    QVERIFY(complete(file(pdf)));
     QCOMPARE(harness.text(u"tlo.today.importError"_s), unsupported);
     QVERIFY(engine->recordings().isEmpty());
 
-    complete(file(audio));
+    QVERIFY(complete(file(audio)));
     QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
     QCOMPARE(engine->recordings().size(), 1);
     QCOMPARE(engine->recordings().first().fileURL, file(audio));
 
-    // Cancelling does nothing.
-    QMetaObject::invokeMethod(dialog, "rejected");
+    // Cancelling (a dialog that answers nothing) does nothing.
+    QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
+    QCOMPARE(harness.fileChooser.requests.size(), 3);
     QCOMPARE(engine->recordings().size(), 1);
     QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+}
+
+void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
+{
+    // The application's own chooser, shown for real: Qt's widget dialog on the test platform.
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    DesktopFileChooser chooser;
+    ScreenHarness harness(*engine, false, &chooser);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    for (const QString &name : {u"talk.mp4"_s, u"TALK2.MOV"_s, u"culto.Mkv"_s, u"notes.txt"_s, u"talk.mp4.pdf"_s})
+        QVERIFY(writeFile(files.filePath(name)));
+
+    QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
+    FileDialogDriver dialog;
+    QVERIFY(dialog.dialog());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.dialog()));
+    QCOMPARE(dialog.dialog()->windowHandle()->transientParent(), static_cast<QWindow *>(&harness.view()));
+    QCOMPARE(dialog.dialog()->windowModality(), Qt::WindowModal);
+    QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
+    QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::ExistingFile);
+    // The Brazilian Portuguese of Qt's own texts.
+    QCOMPARE(dialog.cancelButton()->text(), u"Cancelar"_s);
+
+    // Only the supported files are listed, in any letter case.
+    dialog.dialog()->setDirectory(files.path());
+    QTRY_COMPARE(dialog.listedNames(), (QStringList{u"TALK2.MOV"_s, u"culto.Mkv"_s, u"talk.mp4"_s}));
+    dialog.saveScreenshot(u"today-file-dialog"_s);
+
+    // Escape chooses nothing.
+    QVERIFY(dialog.pressEscape());
+    QVERIFY(engine->recordings().isEmpty());
+    QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
+
+    // A dialog whose screen goes away closes with it.
+    QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
+    FileDialogDriver second;
+    QVERIFY(second.dialog());
+    harness.view().setSource(QUrl());
+    QVERIFY(second.waitUntilGone());
+    QVERIFY(engine->recordings().isEmpty());
 }
 
 void TestDropZone::staticSnapshotHasNoDropTargetAndNoDialog()
@@ -260,7 +306,6 @@ void TestDropZone::staticSnapshotHasNoDropTargetAndNoDialog()
     env->setStaticSnapshot(true);
     QVERIFY(harness.load(screens, todayView, {}, todaySize));
 
-    QVERIFY(!harness.find(u"tlo.today.fileDialog"_s));
     QVERIFY(!harness.find(u"tlo.today.dropArea"_s));
     const DropOutcome outcome = dropFiles(harness, {file(u"/tmp/talk.mp4"_s)});
     QVERIFY(!outcome.entered);
@@ -271,7 +316,7 @@ void TestDropZone::staticSnapshotHasNoDropTargetAndNoDialog()
 
     // The button stays, and opens nothing.
     QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
-    QVERIFY(!harness.find(u"tlo.today.fileDialog"_s));
+    QVERIFY(harness.fileChooser.requests.isEmpty());
     QVERIFY(engine->recordings().isEmpty());
 }
 

@@ -1,13 +1,17 @@
+#include "App/DesktopFileChooser.h"
 #include "Engine/MockEngine.h"
 #include "Presentation/ModelGuidance.h"
 #include "Welcome/WelcomeModel.h"
 
 #include "support/TempHome.h"
 #include "support/TestEngine.h"
+#include "support/screen/FileDialogDriver.h"
 #include "support/screen/ScreenHarness.h"
 #include "support/screen/ScreenTestMain.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -42,6 +46,7 @@ private slots:
     void wholeFlowWithTheSimulatedEngine();
     void folderStepStraightToFinishWhenTheModelIsReady();
     void otherFolderThroughTheDialog();
+    void otherFolderDialogOpensOverTheWindowAndCancels();
     void modelStepRows_data();
     void modelStepRows();
     void failureGuidanceAboveRetry_data();
@@ -146,14 +151,48 @@ void TestWelcomeView::otherFolderThroughTheDialog()
     TestEngine engine(m_today);
     ScreenHarness harness(engine);
     QVERIFY(harness.load(u"Tavrine.Welcome"_s, u"WelcomeView"_s, {}, windowSize));
-    // The dialog itself is the desktop's (nothing to show offscreen); the test gives its
-    // answers as it would. What a chosen folder does is the model's (chooseFolder).
-    QObject *dialog = harness.find(u"tlo.welcome.folderDialog"_s);
-    QVERIFY(dialog);
 
-    // Cancelled, or ended without a folder: nothing changes.
-    QVERIFY(QMetaObject::invokeMethod(dialog, "rejected"));
-    QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
+    // A folder dialog over the window, starting in the home folder.
+    QVERIFY(harness.click(u"tlo.welcome.chooseFolder"_s));
+    QCOMPARE(harness.fileChooser.requests.size(), 1);
+    const RecordingFileChooser::Request &request = harness.fileChooser.requests.first();
+    QCOMPARE(request.choice.kind, FileChoice::Kind::folder);
+    QCOMPARE(request.choice.startFolder, QUrl::fromLocalFile(QDir::homePath()));
+    QCOMPARE(request.window.data(), static_cast<QWindow *>(&harness.view()));
+
+    // Cancelled (no answer), or ended without a folder: nothing changes.
+    QVERIFY(harness.fileChooser.choose(QUrl()));
+    QVERIFY(engine.calls.isEmpty());
+    QVERIFY(harness.isShown(u"tlo.welcome.folderStep"_s));
+
+    // A folder: the engine's recordings folder, and on to the model step.
+    QVERIFY(harness.click(u"tlo.welcome.chooseFolder"_s));
+    QVERIFY(harness.fileChooser.choose(someFolder));
+    QCOMPARE(engine.settings().recordingsFolder, std::optional<QUrl>(someFolder));
+    QTRY_VERIFY(harness.isShown(u"tlo.welcome.modelStep"_s));
+}
+
+void TestWelcomeView::otherFolderDialogOpensOverTheWindowAndCancels()
+{
+    // The application's own chooser, shown for real: Qt's widget dialog on the test platform.
+    TestEngine engine(m_today);
+    DesktopFileChooser chooser;
+    ScreenHarness harness(engine, false, &chooser);
+    QVERIFY(harness.load(u"Tavrine.Welcome"_s, u"WelcomeView"_s, {}, windowSize));
+
+    QVERIFY(harness.click(u"tlo.welcome.chooseFolder"_s));
+    FileDialogDriver dialog;
+    QVERIFY(dialog.dialog());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.dialog()));
+    QCOMPARE(dialog.dialog()->windowHandle()->transientParent(), static_cast<QWindow *>(&harness.view()));
+    QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
+    QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::Directory);
+    QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(QDir::homePath()).canonicalPath());
+    dialog.saveScreenshot(u"welcome-folder-dialog"_s);
+
+    // "Cancelar" chooses nothing; the step stays.
+    QCOMPARE(dialog.cancelButton()->text(), u"Cancelar"_s);
+    QVERIFY(dialog.clickCancel());
     QVERIFY(engine.calls.isEmpty());
     QVERIFY(harness.isShown(u"tlo.welcome.folderStep"_s));
 }

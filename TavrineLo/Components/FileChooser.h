@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QWindow;
+
+namespace tavrine {
+
+// What the user is asked for: one folder, or one existing file.
+struct FileChoice {
+    enum class Kind { folder, file };
+
+    Kind kind = Kind::folder;
+    // The dialog's title; empty leaves the dialog's own.
+    QString title;
+    // Where the dialog opens; empty leaves the dialog's own choice.
+    QUrl startFolder;
+    // For a file: the filters offered, each "Label (pattern pattern …)".
+    QStringList nameFilters;
+};
+
+// The desktop's dialog for choosing a folder or a file, over one of the application's
+// windows. Main thread only.
+class FileChooser {
+public:
+    using Chosen = std::function<void(const QUrl &location)>;
+
+    virtual ~FileChooser() = default;
+
+    // Opens the dialog, window-modal to `window`, and returns at once. When the user chooses,
+    // `chosen` receives the location on the main thread; a cancelled dialog calls nothing.
+    // Nothing is called once `receiver` is gone (the dialog closes with it).
+    virtual void choose(const FileChoice &choice, QWindow *window, QObject *receiver, Chosen chosen) = 0;
+};
+
+} // namespace tavrine
