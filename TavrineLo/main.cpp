@@ -1,13 +1,6 @@
 #include "App/Launcher.h"
 
-#include <QtQml/QQmlExtensionPlugin>
-
-// The application's QML modules are linked in statically.
-Q_IMPORT_QML_PLUGIN(TavrineThemePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineTitlePromptPlugin)
-Q_IMPORT_QML_PLUGIN(TavrineWelcomePlugin)
-Q_IMPORT_QML_PLUGIN(TavrineScreensPlugin)
+#include "TavrineQmlPlugins.h"
 
 int main(int argc, char *argv[])
 {

@@ -18,8 +18,9 @@ class AppWindows : public QObject, public WindowOpener {
     Q_OBJECT
 
 public:
-    static inline const QString mainWindow = QStringLiteral("main");
-    static inline const QString titlePromptWindow = QStringLiteral("title-prompt");
+    // The identifiers of WindowId, by the names the shell's callers use.
+    static inline const QString &mainWindow = WindowId::main;
+    static inline const QString &titlePromptWindow = WindowId::titlePrompt;
 
     explicit AppWindows(QObject *parent = nullptr);
     ~AppWindows() override;

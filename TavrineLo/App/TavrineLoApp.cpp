@@ -110,7 +110,8 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
     connect(m_windows.get(), &AppWindows::settingsRequested, this, [this] { setSection(MainSection::settings); });
 
     m_menuBar = std::make_unique<MenuBarController>(
-        *m_context, m_arguments, trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
+        *m_context, [this] { return isIncompleteInstallation(); },
+        trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable()));
     connect(m_delegate.get(), &AppDelegate::reopenMainWindow, m_menuBar.get(), &MenuBarController::reopenMainWindow);
 }
 
@@ -147,11 +148,17 @@ AppWindow::Content TavrineLoApp::mainWindowContent() const
 {
     const QVariantMap withContext{{QStringLiteral("context"), QVariant::fromValue<QObject *>(m_context.get())}};
     // Decided afresh at each opening: the tools may have gone since the last one.
-    if (EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) == EngineProvider::Kind::incomplete)
+    if (isIncompleteInstallation())
         return {incompleteInstallSource, withContext, {}};
     if (EngineProvider::showsThemeGallery(m_arguments))
         return {themeGallerySource, {}, themeGalleryMinimumSize};
     return {rootViewSource, withContext, rootMinimumSize};
+}
+
+bool TavrineLoApp::isIncompleteInstallation() const
+{
+    return EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) ==
+           EngineProvider::Kind::incomplete;
 }
 
 } // namespace tavrine

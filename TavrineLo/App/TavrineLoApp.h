@@ -70,6 +70,9 @@ signals:
 
 private:
     [[nodiscard]] AppWindow::Content mainWindowContent() const;
+    // The engine kind for the launch arguments, the environment and the tools beside the
+    // executable, as they are now, is incomplete.
+    [[nodiscard]] bool isIncompleteInstallation() const;
     [[nodiscard]] int sectionValue() const { return static_cast<int>(section()); }
 
     // Destroyed in reverse order: the windows go before the QML engine, and both before the

@@ -4,7 +4,13 @@
 
 namespace tavrine {
 
-// Opens and dismisses the application's windows by identifier ("main", "title-prompt").
+// The identifiers of the application's windows.
+namespace WindowId {
+inline const QString main = QStringLiteral("main");
+inline const QString titlePrompt = QStringLiteral("title-prompt");
+} // namespace WindowId
+
+// Opens and dismisses the application's windows by identifier (WindowId).
 // Opening builds the window's content when it is closed and brings it to the front either way.
 class WindowOpener {
 public:

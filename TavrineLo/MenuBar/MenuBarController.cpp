@@ -1,8 +1,8 @@
 #include "MenuBar/MenuBarController.h"
 
-#include "App/EngineProvider.h"
 #include "Components/AppContext.h"
 #include "Components/TLOIconShapes.h"
+#include "Components/WindowOpener.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/MenuBarPresentation.h"
 #include "Presentation/RootRoute.h"
@@ -11,15 +11,11 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 
 namespace tavrine {
 
 namespace {
-
-const QString mainWindow = QStringLiteral("main");
-const QString titlePromptWindow = QStringLiteral("title-prompt");
 
 // The status colours: the accent while all is well or work goes on, danger when the user is
 // needed.
@@ -30,11 +26,11 @@ QColor statusColor(EngineStatus status)
 
 } // namespace
 
-MenuBarController::MenuBarController(AppContext &context, QStringList arguments, bool trayAvailable,
-                                     QObject *parent)
+MenuBarController::MenuBarController(AppContext &context, InstallationCheck isIncompleteInstallation,
+                                     bool trayAvailable, QObject *parent)
     : QObject(parent),
       m_context(context),
-      m_arguments(std::move(arguments)),
+      m_isIncompleteInstallation(std::move(isIncompleteInstallation)),
       m_coordinator(std::make_unique<TitlePromptCoordinator>(context))
 {
     TavrineEngine &engine = m_context.engine();
@@ -72,25 +68,19 @@ void MenuBarController::start()
         return;
     m_started = true;
     if (!m_tray || rootRoute(m_context.engine()) == RootRoute::welcome)
-        m_context.openWindow(mainWindow);
+        m_context.openWindow(WindowId::main);
     // After the main window: a title prompt opened at start is the window that has the focus.
     m_coordinator->start();
 }
 
 void MenuBarController::reopenMainWindow()
 {
-    m_context.openWindow(mainWindow);
+    m_context.openWindow(WindowId::main);
 }
 
 QList<MenuBarRow> MenuBarController::menuRows() const
 {
-    return rows(isIncompleteInstallation());
-}
-
-bool MenuBarController::isIncompleteInstallation() const
-{
-    return EngineProvider::kind(m_arguments, QProcessEnvironment::systemEnvironment()) ==
-           EngineProvider::Kind::incomplete;
+    return rows(m_isIncompleteInstallation());
 }
 
 QList<MenuBarRow> MenuBarController::rows(bool incompleteInstallation) const
@@ -109,10 +99,10 @@ void MenuBarController::perform(MenuBarCommand command)
     case MenuBarCommand::none:
         return;
     case MenuBarCommand::openTitlePrompt:
-        m_context.openWindow(titlePromptWindow);
+        m_context.openWindow(WindowId::titlePrompt);
         return;
     case MenuBarCommand::openMain:
-        m_context.openWindow(mainWindow);
+        m_context.openWindow(WindowId::main);
         return;
     case MenuBarCommand::quit:
         m_context.quit();
@@ -147,7 +137,7 @@ void MenuBarController::updateStatus()
 void MenuBarController::updateMenu(bool readInstallation)
 {
     if (readInstallation)
-        m_incompleteInstallation = isIncompleteInstallation();
+        m_incompleteInstallation = m_isIncompleteInstallation();
     const QList<MenuBarRow> rows = this->rows(m_incompleteInstallation);
     if (rows == m_builtRows)
         return;

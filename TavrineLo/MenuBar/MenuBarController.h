@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -33,9 +33,14 @@ class MenuBarController : public QObject {
     Q_OBJECT
 
 public:
-    // `arguments`: the process's launch arguments, program path first (they decide whether
-    // the installation counts as incomplete). `trayAvailable`: whether to draw a tray icon.
-    MenuBarController(AppContext &context, QStringList arguments, bool trayAvailable, QObject *parent = nullptr);
+    // Whether the installation is incomplete, decided afresh at each call (the shell answers
+    // from the launch arguments, the environment and the tools beside the executable).
+    using InstallationCheck = std::function<bool()>;
+
+    // `isIncompleteInstallation`: asked as the menu opens. `trayAvailable`: whether to draw a
+    // tray icon.
+    MenuBarController(AppContext &context, InstallationCheck isIncompleteInstallation, bool trayAvailable,
+                      QObject *parent = nullptr);
     ~MenuBarController() override;
 
     // What the item does from launch on: starts the title-prompt coordination, then opens the
@@ -66,13 +71,12 @@ private:
     // only with `readInstallation` (as the menu opens): the engine can change many times a
     // second while it works.
     void updateMenu(bool readInstallation);
-    [[nodiscard]] bool isIncompleteInstallation() const;
     [[nodiscard]] QList<MenuBarRow> rows(bool incompleteInstallation) const;
     // Redraws the icon and the tooltip when the status changed.
     void updateStatus();
 
     AppContext &m_context;
-    QStringList m_arguments;
+    InstallationCheck m_isIncompleteInstallation;
     std::unique_ptr<TitlePromptCoordinator> m_coordinator;
     QMenu m_menu;
     QList<MenuBarRow> m_builtRows;

@@ -32,7 +32,7 @@ Item {
             objectName: "tlo.history.title"
             Layout.fillWidth: true
             size: 26
-            text: "Histórico"
+            text: SidebarSections.title(MainSection.History)
         }
 
         TLOMessage {

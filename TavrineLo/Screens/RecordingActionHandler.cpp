@@ -1,5 +1,6 @@
 #include "Screens/RecordingActionHandler.h"
 
+#include "Components/WindowOpener.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/TitlePromptRouter.h"
 
@@ -61,10 +62,10 @@ void RecordingActionHandler::perform(const TodayAction &action)
     if (const auto *answer = action.as<TodayAction::AnswerTitle>()) {
         Q_UNUSED(answer); // the prompt shows the oldest recording waiting, whichever was pressed
         context.router().setTarget(std::nullopt);
-        context.openWindow(QStringLiteral("title-prompt"));
+        context.openWindow(WindowId::titlePrompt);
     } else if (const auto *fix = action.as<TodayAction::FixTitle>()) {
         context.router().setTarget(fix->recording);
-        context.openWindow(QStringLiteral("title-prompt"));
+        context.openWindow(WindowId::titlePrompt);
     } else if (const auto *retry = action.as<TodayAction::Retry>()) {
         context.engine().retry(retry->recording);
     } else if (action.is<TodayAction::DownloadModel>()) {

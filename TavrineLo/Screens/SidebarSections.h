@@ -8,7 +8,8 @@
 namespace tavrine {
 
 // The sidebar's rows as QML reads them: one entry per main-window section, in the sidebar's
-// order, each {section, title, symbol, identifier} ("tlo.nav." and the section's raw value).
+// order, each {section, title, symbol, identifier} ("tlo.nav." and the section's raw value);
+// and the section's title, which is also the heading of its screen.
 class SidebarSections : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,6 +19,8 @@ class SidebarSections : public QObject {
 public:
     using QObject::QObject;
     [[nodiscard]] static QVariantList entries();
+    // The title of `section`, a MainSection value; empty for any other number.
+    [[nodiscard]] Q_INVOKABLE static QString title(int section);
 };
 
 } // namespace tavrine

@@ -30,7 +30,7 @@ Item {
 
         TLOTitle {
             objectName: "tlo.today.title"
-            text: "Hoje"
+            text: SidebarSections.title(MainSection.Today)
             size: 26
         }
 

@@ -9,8 +9,6 @@ namespace tavrine {
 
 namespace {
 
-const QString titlePromptWindow = QStringLiteral("title-prompt");
-
 std::optional<QUuid> pendingTitleID(const TavrineEngine &engine)
 {
     if (const std::optional<Recording> pending = engine.pendingTitle())
@@ -59,7 +57,7 @@ void TitlePromptCoordinator::run()
     if (!pending)
         return;
     // The window first: the notification only points at it.
-    m_context.windows().openWindow(titlePromptWindow);
+    m_context.windows().openWindow(WindowId::titlePrompt);
     if (!m_context.isUITestRun())
         m_context.notifier().notify(*pending);
 }

@@ -57,7 +57,7 @@ void TitlePromptWindowModel::done()
     scheduleRefresh();
     m_context->router().setTarget(std::nullopt);
     if (!m_context->engine().pendingTitle())
-        m_context->windows().dismissWindow(QStringLiteral("title-prompt"));
+        m_context->windows().dismissWindow(WindowId::titlePrompt);
 }
 
 void TitlePromptWindowModel::scheduleRefresh()

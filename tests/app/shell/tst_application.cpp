@@ -10,7 +10,7 @@
 
 #include "ShellTesting.h"
 #include "support/TempHome.h"
-#include "support/screen/QmlPlugins.h"
+#include "TavrineQmlPlugins.h"
 
 #include <QGuiApplication>
 #include <QProcess>

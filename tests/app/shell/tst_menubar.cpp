@@ -12,7 +12,7 @@
 #include "support/RecordingFixtures.h"
 #include "ShellTesting.h"
 #include "support/TempHome.h"
-#include "support/screen/QmlPlugins.h"
+#include "TavrineQmlPlugins.h"
 #include "support/TestEngine.h"
 #include "support/screen/RecordingFakes.h"
 
@@ -107,10 +107,11 @@ QImage pixels(const QIcon &icon)
 }
 
 // The menu-bar item alone, around an engine whose state the test sets, with recording fakes
-// for the windows and quitting.
+// for the windows and quitting, in an installation the test declares complete or not.
 struct Item {
-    explicit Item(bool tray, const QStringList &arguments = launch({}))
-        : context(AppContext::Services{
+    explicit Item(bool tray, bool incompleteInstallation = false)
+        : incomplete(incompleteInstallation),
+          context(AppContext::Services{
               .engine = &engine,
               .router = &router,
               .announcer = &announcer,
@@ -121,10 +122,11 @@ struct Item {
               .quit = [this] { ++quits; },
               .isUITestRun = false,
           }),
-          controller(context, arguments, tray)
+          controller(context, [this] { return incomplete; }, tray)
     {
     }
 
+    bool incomplete;
     TestEngine engine{day(u"2025-03-09")};
     TitlePromptRouter router;
     RecordingAnnouncer announcer;
@@ -212,7 +214,7 @@ void TestMenuBar::menuRows()
     QFETCH(QStringList, rows);
 
     // The state is reached from another one: the menu follows the engine's changes.
-    Item item(true, incomplete ? launch({"-TLOIncompleteInstall", "YES"}) : launch({}));
+    Item item(true, incomplete);
     item.engine.setRecordings(recordingsIn(state == State::titlePending ? State::working : State::titlePending));
     item.engine.setRecordings(recordingsIn(state));
 
@@ -225,21 +227,40 @@ void TestMenuBar::menuRows()
 
 void TestMenuBar::installationIsReadEachTimeTheMenuOpens()
 {
+    // The item asks as its menu opens, not as the engine changes.
     Item item(true);
     QCOMPARE(item.controller.menu().actions().first()->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
-
-    {
-        // Without the test host the tools are looked for beside this test's executable, where
-        // there are none: the installation is incomplete from the next opening on.
-        const TestHost host(false);
-        QCOMPARE(item.controller.menu().actions().first()->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
-        emit item.controller.menu().aboutToShow();
-        QCOMPARE(item.controller.menu().actions().first()->text(), QStringLiteral("Instalação incompleta"));
-        // The tray still shows the status of the engine that runs.
-        QCOMPARE(item.controller.tray()->toolTip(), QStringLiteral("Tavrine Lo: tudo em dia"));
-    }
-    emit item.controller.menu().aboutToShow();
+    item.incomplete = true;
+    item.engine.setRecordings(recordingsIn(State::working));
+    item.engine.setRecordings({});
     QCOMPARE(item.controller.menu().actions().first()->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
+    emit item.controller.menu().aboutToShow();
+    QCOMPARE(item.controller.menu().actions().first()->text(), QStringLiteral("Instalação incompleta"));
+
+    // The application answers from its launch arguments and the environment as they are then.
+    {
+        const QStringList arguments = launch({});
+        TavrineLoApp app(arguments, EngineProvider::makeEngine(arguments), true);
+        QMenu &menu = app.menuBar().menu();
+        QCOMPARE(menu.actions().first()->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
+        {
+            // Without the test host the tools are looked for beside this test's executable,
+            // where there are none: the installation is incomplete from the next opening on.
+            const TestHost host(false);
+            QCOMPARE(menu.actions().first()->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
+            emit menu.aboutToShow();
+            QCOMPARE(menu.actions().first()->text(), QStringLiteral("Instalação incompleta"));
+            // The tray still shows the status of the engine that runs.
+            QCOMPARE(app.menuBar().tray()->toolTip(), QStringLiteral("Tavrine Lo: tudo em dia"));
+        }
+        emit menu.aboutToShow();
+        QCOMPARE(menu.actions().first()->text(), QStringLiteral("Tavrine Lo: tudo em dia"));
+    }
+
+    // Forced by the launch arguments.
+    const QStringList forced = launch({"-TLOIncompleteInstall", "YES"});
+    TavrineLoApp forcedApp(forced, EngineProvider::makeEngine(forced), true);
+    QCOMPARE(forcedApp.menuBar().menu().actions().first()->text(), QStringLiteral("Instalação incompleta"));
 }
 
 void TestMenuBar::labelAndIcon_data()

@@ -4,7 +4,7 @@
 #include "Theme/DarkPalette.h"
 #include "Theme/FontRegistry.h"
 
-#include "support/screen/QmlPlugins.h"
+#include "TavrineQmlPlugins.h"
 
 #include <QApplication>
 #include <QtTest>
