@@ -1,9 +1,16 @@
 #include "App/DesktopFileChooser.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QWindow>
 
 namespace tavrine {
+
+QString DesktopFileChooser::FolderTypeInPortuguese::type(const QFileInfo &info) const
+{
+    return info.isDir() ? QStringLiteral("Pasta") : QFileIconProvider::type(info);
+}
 
 DesktopFileChooser::~DesktopFileChooser()
 {
@@ -31,6 +38,12 @@ void DesktopFileChooser::choose(const FileChoice &choice, QWindow *window, QObje
         // The label alone: the patterns spell every letter case out ("*.[mM][pP]4 …").
         dialog->setOption(QFileDialog::HideNameFilterDetails);
     }
+    // Qt's own dialog (a desktop's dialog ignores both): Portuguese folder types, and room
+    // for the name, size, type and date columns.
+    dialog->setIconProvider(&m_iconProvider);
+    dialog->resize(780, 480);
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->header()->setStretchLastSection(true);
     if (!choice.startFolder.isEmpty())
         dialog->setDirectoryUrl(choice.startFolder);
     // A dialog without a parent widget takes the window it belongs to from its own window's

@@ -3,6 +3,7 @@
 #include "Components/FileChooser.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QPointer>
 
 namespace tavrine {
@@ -26,6 +27,14 @@ public:
     [[nodiscard]] QFileDialog *openDialog() const { return m_dialog; }
 
 private:
+    // Qt's own dialog names every folder's type "Folder": its Portuguese catalogue has no
+    // text for it.
+    class FolderTypeInPortuguese final : public QFileIconProvider {
+    public:
+        [[nodiscard]] QString type(const QFileInfo &info) const override;
+    };
+
+    FolderTypeInPortuguese m_iconProvider;
     QPointer<QFileDialog> m_dialog;
 };
 
