@@ -193,10 +193,13 @@ void TestAbout::unreadableTexts()
 
 void TestAbout::gatheredTexts()
 {
-    // What this build gathered from the installed packages.
+    // What this build gathered from the whisper.cpp source tree and the installed packages.
     for (const About::License &license : About::licenses())
         QVERIFY2(!About::text(license).trimmed().isEmpty(), qPrintable(license.name));
-    QVERIFY(About::text(item("whisper.cpp")).contains("whisper.cpp"));
+    // whisper.cpp's own licence, which covers ggml.
+    const QString whisper = About::text(item("whisper.cpp"));
+    QVERIFY(whisper.startsWith("MIT License"));
+    QVERIFY(whisper.contains("The ggml authors"));
     QVERIFY(About::text(item("Prata")).contains("SIL Open Font License"));
     QVERIFY(About::text(item("Poppins")).contains("SIL Open Font License"));
 
