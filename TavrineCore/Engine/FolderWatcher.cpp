@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace tavrine {
@@ -48,6 +50,18 @@ std::int64_t saturatingNanoseconds(std::int64_t units, std::int64_t perUnit, std
 std::int64_t nanoseconds(const statx_timestamp &t)
 {
     return saturatingNanoseconds(t.tv_sec, 1'000'000'000, t.tv_nsec);
+}
+
+// How far the time the kernel stamps new files with may lag the real current time: it reads a
+// coarse clock, one tick behind at most. A file created after a moment bears a time no earlier
+// than that moment less this.
+std::chrono::milliseconds fileClockLag()
+{
+    timespec tick {};
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+        return std::chrono::milliseconds(10);
+    return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(tick.tv_sec)
+                                                        + std::chrono::nanoseconds(tick.tv_nsec));
 }
 
 void nameThisThread(const char *name)
@@ -144,6 +158,8 @@ private:
 };
 
 struct FolderWatcher::LoopState {
+    QDateTime since; // the loop's own copy: a pass may bring it back
+    StabilityTracker::Clock::time_point lastLook; // when the previous pass began (or start())
     StabilityTracker tracker;
     QHash<QString, int> unreadable; // failed probes per file, over the whole life of the loop
 };
@@ -160,6 +176,7 @@ FolderWatcher::FolderWatcher(Parameters p)
     , m_isOpen(p.isOpen ? std::move(p.isOpen) : OpenTest(&OpenFileCheck::isOpen))
     , m_probe(std::move(p.probe))
     , m_onStable(std::move(p.onStable))
+    , m_onSinceBroughtBack(std::move(p.onSinceBroughtBack))
     , m_signal(std::make_unique<WakeSignal>())
 {
     for (const QUrl &url : std::as_const(p.known))
@@ -178,6 +195,7 @@ void FolderWatcher::start()
     if (m_started)
         return;
     m_started = true;
+    m_startedAt = StabilityTracker::Clock::now(); // before the loop's thread, which reads it
     m_events = FolderEvents::start(m_folderPath, *m_signal);
     m_loop = std::jthread([this](std::stop_token stop) {
         nameThisThread("tlo-watch");
@@ -213,6 +231,8 @@ QString FolderWatcher::standardizedPath(const QUrl &file)
 void FolderWatcher::loop(std::stop_token stop)
 {
     LoopState state;
+    state.since = m_since;
+    state.lastLook = m_startedAt;
     while (!stop.stop_requested()) {
         pass(state, stop);
         m_signal->wait(state.tracker.isEmpty() ? m_idleInterval : m_interval, stop);
@@ -237,7 +257,20 @@ std::optional<FileSnapshot> snapshot(const QString &path)
 void FolderWatcher::pass(LoopState &state, const std::stop_token &stop)
 {
     using Clock = StabilityTracker::Clock;
-    for (const QString &path : candidates()) {
+    // File times are real times, so the real clock decides whether the start is in the future.
+    // The clock was put right at some moment after the previous look, and a recording born
+    // since bears a real time no earlier than that look's (less the file clock's lag): that is
+    // where the start goes back to.
+    const Clock::time_point looked = Clock::now();
+    const QDateTime realNow = QDateTime::currentDateTimeUtc();
+    if (state.since > realNow) {
+        const auto back = std::chrono::ceil<std::chrono::milliseconds>(looked - state.lastLook) + fileClockLag();
+        const QDateTime was = std::exchange(state.since, realNow.addMSecs(-back.count()));
+        if (m_onSinceBroughtBack)
+            m_onSinceBroughtBack(was, state.since);
+    }
+    state.lastLook = looked;
+    for (const QString &path : candidates(state.since)) {
         // Once stopped, nothing later in the pass could be handed over: its probes are cut short.
         if (stop.stop_requested())
             return;
@@ -276,13 +309,13 @@ void FolderWatcher::pass(LoopState &state, const std::stop_token &stop)
     }
 }
 
-QList<QString> FolderWatcher::candidates() const
+QList<QString> FolderWatcher::candidates(const QDateTime &since) const
 {
     QList<QString> kept;
     DIR *dir = ::opendir(nativename::encode(m_folderPath).constData());
     if (!dir)
         return kept;
-    const std::int64_t sinceNs = saturatingNanoseconds(m_since.toMSecsSinceEpoch(), 1'000'000, 0);
+    const std::int64_t sinceNs = saturatingNanoseconds(since.toMSecsSinceEpoch(), 1'000'000, 0);
     const QString prefix = m_folderPath.endsWith(u'/') ? m_folderPath : m_folderPath + u'/';
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, and "." and ".."

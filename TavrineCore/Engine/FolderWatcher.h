@@ -24,7 +24,11 @@ class FolderEvents;
 // over, once. A background loop does all the work; inotify on the folder only wakes it early.
 // Each pass lists the folder's direct entries and keeps the candidates: a supported extension
 // (any letter case), not known, not hidden, a regular file (a symlink is not), born at or after
-// `since` (birth time; where the file system keeps none, the status-change time). A candidate
+// `since` (birth time; where the file system keeps none, the status-change time). A `since`
+// later than the real current time (a start chosen while the clock was ahead, the clock since
+// put right) would hide every file born until then: each pass first brings it back to the real
+// time of the previous pass (the clock was put right at some moment after it), keeps that from
+// then on, and says so through onSinceBroughtBack. A candidate
 // whose size and modification time agree over three successive passes, and that no process
 // holds open (or, when that cannot be told, whose snapshot has not changed for
 // `fallbackStableTime`), is probed for its duration: at least `minimumSeconds` is handed over,
@@ -38,7 +42,8 @@ class FolderEvents;
 // hand-over function is called on the watcher's own thread, one candidate at a time, and must
 // return quickly: the engine's only posts the candidate to the main thread (postToMain) and
 // decides there whether it is new. A file marked known while its probe runs is still handed
-// over by that pass, so the engine must ignore a candidate it already has.
+// over by that pass, so the engine must ignore a candidate it already has. A `since` brought
+// back is posted the same way, and the engine keeps it as its watch start.
 //
 // The destructor waits at most for the step the loop is in: a probe sees the watcher's
 // cancellation (the extractor terminates ffprobe), an open-file scan takes milliseconds.
@@ -59,6 +64,7 @@ public:
     // thread; `cancel` is stopped when the watcher stops.
     using Probe = std::function<std::optional<double>(const QString &path, const CancelToken &cancel)>;
     using Handover = std::function<void(const Candidate &)>;
+    using SinceChange = std::function<void(const QDateTime &from, const QDateTime &to)>;
 
     // Fields in the order a designated initializer must name them.
     struct Parameters {
@@ -73,6 +79,9 @@ public:
         OpenTest isOpen;             // empty: OpenFileCheck::isOpen
         Probe probe;
         Handover onStable;
+        // Called on the watcher's thread, like onStable, each time a pass brings a future
+        // `since` back to now, with the one it had and the one it keeps; must return quickly.
+        SinceChange onSinceBroughtBack;
     };
 
     explicit FolderWatcher(Parameters parameters);
@@ -102,7 +111,7 @@ private:
 
     void loop(std::stop_token stop);
     void pass(LoopState &state, const std::stop_token &stop);
-    [[nodiscard]] QList<QString> candidates() const;
+    [[nodiscard]] QList<QString> candidates(const QDateTime &since) const;
     [[nodiscard]] bool isKnown(const QString &path) const;
 
     const QUrl m_folder;
@@ -116,6 +125,7 @@ private:
     const OpenTest m_isOpen;
     const Probe m_probe;
     const Handover m_onStable;
+    const SinceChange m_onSinceBroughtBack;
 
     mutable std::mutex m_knownLock;
     QSet<QString> m_known;
@@ -124,6 +134,7 @@ private:
     std::unique_ptr<FolderEvents> m_events;
     std::jthread m_loop;
     bool m_started = false;
+    std::chrono::steady_clock::time_point m_startedAt;
 };
 
 } // namespace tavrine

@@ -221,7 +221,7 @@ void LiveEngine::scheduleClockCheck()
 
 void LiveEngine::checkClock()
 {
-    if (bringWatchStartBack())
+    if (bringWatchStartBack(m_deps.clock->now()))
         restartWatcher();
     const LocalDay day = today();
     if (m_checkedDay == day)
@@ -252,9 +252,8 @@ QList<QUuid> LiveEngine::resumeDaysAllowedAgain()
     return resumed;
 }
 
-bool LiveEngine::bringWatchStartBack()
+bool LiveEngine::bringWatchStartBack(const QDateTime &now)
 {
-    const QDateTime now = m_deps.clock->now();
     if (!m_state.watchStartedAt || *m_state.watchStartedAt <= now)
         return false;
     // A start in the future (a folder chosen while the clock was ahead) would make the watcher

@@ -142,7 +142,8 @@ private:
     void scheduleClockCheck();
     void checkClock();
     QList<QUuid> resumeDaysAllowedAgain();
-    bool bringWatchStartBack();
+    // A watch start later than `now` becomes `now`, saved and logged; true when it moved.
+    bool bringWatchStartBack(const QDateTime &now);
 
     // Intake (LiveEngineIntake.cpp)
     void restartWatcher();

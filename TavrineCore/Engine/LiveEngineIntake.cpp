@@ -27,7 +27,7 @@ void LiveEngine::restartWatcher()
     }
     const std::optional<QUrl> &folder = settings().recordingsFolder;
     if (m_started)
-        (void)bringWatchStartBack();
+        (void)bringWatchStartBack(m_deps.clock->now());
     if (!m_started || !isSetupComplete() || !folder || !m_state.watchStartedAt)
         return;
 
@@ -52,6 +52,15 @@ void LiveEngine::restartWatcher()
         },
         .onStable = [self](const FolderWatcher::Candidate &candidate) {
             postToMain(self, [candidate](LiveEngine &e) { e.handleDetected(candidate); });
+        },
+        // The clock was put right while watching: the watcher has already moved on to the real
+        // now. A report whose start is no longer the engine's (a new folder, or the engine's own
+        // clock check came first) is stale.
+        .onSinceBroughtBack = [self](const QDateTime &from, const QDateTime &to) {
+            postToMain(self, [from, to](LiveEngine &e) {
+                if (e.m_started && e.m_state.watchStartedAt == from)
+                    (void)e.bringWatchStartBack(to);
+            });
         },
     });
     m_watcher->start();

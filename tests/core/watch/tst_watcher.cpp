@@ -398,8 +398,7 @@ private slots:
     }
 
     // Times past 2262 do not fit 64 bits of nanoseconds; they must not wrap round. A file
-    // modified in the far future (a tmpfs keeps such a time) is still handed over, and a
-    // watch begun in the year 2300 takes no file born today.
+    // modified in the far future (a tmpfs keeps such a time) is still handed over.
     void farFutureTimesDoNotWrap()
     {
         QTemporaryDir dir(QStringLiteral("/dev/shm/tavrine-watcher-XXXXXX"));
@@ -410,25 +409,62 @@ private slots:
         const struct timespec times[2] = {{qint64(1) << 62, 0}, {qint64(1) << 62, 0}};
         QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(far).constData(), times, 0) == 0);
 
-        const auto watch = [&](const QDateTime &since, Reports &reports) {
-            return std::make_unique<FolderWatcher>(FolderWatcher::Parameters{
-                .folder = QUrl::fromLocalFile(dir.path()),
-                .since = since,
-                .interval = 20ms,
-                .idleInterval = 20ms,
-                .isOpen = kNeverOpen,
-                .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
-                .onStable = reports.handover()});
-        };
-        Reports now;
-        Reports future;
-        auto watchingNow = watch(sinceNow().addSecs(-5), now);
-        auto watchingFrom2300 = watch(QDateTime(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC), future);
-        watchingNow->start();
-        watchingFrom2300->start();
-        QTRY_VERIFY_WITH_TIMEOUT(now.contains(far), 10000);
-        QTest::qWait(100); // a few more passes of the other watcher
-        QCOMPARE(future.count(), 0);
+        Reports reports;
+        FolderWatcher watcher({.folder = QUrl::fromLocalFile(dir.path()),
+                               .since = sinceNow().addSecs(-5),
+                               .interval = 20ms,
+                               .idleInterval = 20ms,
+                               .isOpen = kNeverOpen,
+                               .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
+                               .onStable = reports.handover()});
+        watcher.start();
+        QTRY_VERIFY_WITH_TIMEOUT(reports.contains(far), 10000);
+    }
+
+    void futureSinceIsBroughtBack_data()
+    {
+        QTest::addColumn<QDateTime>("since");
+        QTest::newRow("a day ahead") << QDateTime::currentDateTimeUtc().addDays(1);
+        QTest::newRow("past 64-bit nanoseconds") << QDateTime(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC);
+    }
+
+    // A watch start in the future (chosen while the clock was ahead, the clock since put
+    // right) would hide every recording born until then. The first pass brings it back to the
+    // real time the watcher started and says so once; a recording made as soon as start()
+    // returns (before or after that pass) is handed over.
+    void futureSinceIsBroughtBack()
+    {
+        QFETCH(QDateTime, since);
+        QTemporaryDir dir;
+        std::mutex mutex;
+        QList<std::pair<QDateTime, QDateTime>> moves;
+        Reports reports;
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        FolderWatcher watcher({.folder = QUrl::fromLocalFile(dir.path()),
+                               .since = since,
+                               .interval = 20ms,
+                               .idleInterval = 20ms,
+                               .isOpen = kNeverOpen,
+                               .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
+                               .onStable = reports.handover(),
+                               .onSinceBroughtBack =
+                                   [&](const QDateTime &from, const QDateTime &to) {
+                                       const std::lock_guard lock(mutex);
+                                       moves.append({from, to});
+                                   }});
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Gravação 1.mp4"));
+        watcher.start();
+        QVERIFY(writeFile(path));
+        QTRY_VERIFY_WITH_TIMEOUT(reports.contains(path), 10000);
+        QTest::qWait(100); // a few more passes
+        QCOMPARE(reports.count(), 1);
+
+        const std::lock_guard lock(mutex);
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves[0].first, since);
+        // The real time the watcher started, less at most a tick of the kernel's file clock.
+        QVERIFY2(moves[0].second >= before.addMSecs(-50) && moves[0].second <= QDateTime::currentDateTimeUtc(),
+                 qPrintable(moves[0].second.toString(Qt::ISODateWithMs)));
     }
 
     // Without an inotify watch (the folder did not exist yet) the timed passes still find files.
