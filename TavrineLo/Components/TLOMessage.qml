@@ -30,6 +30,7 @@ Item {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
+    Accessible.ignored: !root.visible
 
     Rectangle {
         objectName: "messageFrame"

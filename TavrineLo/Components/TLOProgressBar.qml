@@ -23,6 +23,7 @@ Item {
 
     Accessible.role: Accessible.ProgressBar
     Accessible.name: root.label
+    Accessible.ignored: !root.visible
     Accessible.description: indeterminate ? "em andamento" : TLOText.percentText(value)
 
     // The part of the bar's capsule between x0 and x1, as SVG path data: everything the bar

@@ -17,6 +17,7 @@ ColumnLayout {
 
     Accessible.role: Accessible.Grouping
     Accessible.name: root.groupLabel
+    Accessible.ignored: !root.visible
 
     Repeater {
         objectName: "stepRows"

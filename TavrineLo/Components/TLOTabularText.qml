@@ -22,6 +22,7 @@ Row {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
+    Accessible.ignored: !root.visible
 
     Repeater {
         model: root.text.split("")

@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tavrine.Theme
 import Tavrine.Components
 import Tavrine.Screens
 
 // The main view: the sidebar with the three sections and, beside it, the selected section's
-// screen. Ctrl+1, Ctrl+2 and Ctrl+3 select the sections while this view is shown.
+// screen, split by a divider that widens or narrows the sidebar. Ctrl+1, Ctrl+2 and Ctrl+3
+// select the sections while this view is shown.
 Rectangle {
     id: root
 
@@ -14,22 +15,37 @@ Rectangle {
     objectName: "tlo.main"
     color: TLOColor.bg
 
-    RowLayout {
+    // The sidebar and the detail side by side, with a divider the pointer drags: the sidebar
+    // starts 200 wide and never gets narrower than 180; it has no upper limit.
+    T.SplitView {
+        id: split
+        objectName: "tlo.split"
         anchors.fill: parent
-        spacing: 0
+        orientation: Qt.Horizontal
+
+        // A hairline in the border colour, at the left edge of a handle wide enough to grab;
+        // the rest of the handle shows the detail's background.
+        handle: Rectangle {
+            objectName: "tlo.split.divider"
+            implicitWidth: 5
+            color: TLOColor.bg
+            Rectangle {
+                width: 1
+                height: parent.height
+                color: TLOColor.border
+            }
+        }
 
         SidebarView {
             id: sidebar
             context: root.context
-            Layout.fillHeight: true
-            Layout.minimumWidth: 180
-            Layout.preferredWidth: 200
+            T.SplitView.minimumWidth: 180
+            T.SplitView.preferredWidth: 200
         }
 
         Rectangle {
             objectName: "tlo.detail"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            T.SplitView.fillWidth: true
             color: TLOColor.bg
             clip: true
 

@@ -59,6 +59,7 @@ Item {
                     color: TLOColor.text
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                    Accessible.ignored: !visible
                 }
 
                 TLOStepList {

@@ -1,11 +1,13 @@
 #include "Engine/MockEngine.h"
 #include "Presentation/MainSection.h"
+#include "Theme/ThemeToken.h"
 
 #include "support/TempHome.h"
 #include "support/screen/ScreenHarness.h"
 #include "support/screen/ScreenTestMain.h"
 
 #include <QAccessible>
+#include <QtTest>
 
 namespace tavrine::test {
 
@@ -24,6 +26,27 @@ QStringList selectedRows(const ScreenHarness &harness)
     return selected;
 }
 
+// Every element of the accessible tree under `root`, depth first.
+void collect(QAccessibleInterface *root, QList<QAccessibleInterface *> &into)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface *child = root->child(i)) {
+            into << child;
+            collect(child, into);
+        }
+    }
+}
+
+// Drags with the left button from `from` by `dx`, in small steps as a hand does.
+void drag(QQuickWindow *window, QPoint from, int dx)
+{
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + QPoint(dx * i / steps, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+}
+
 } // namespace
 
 // The root view: welcome flow or main view, the sidebar and the section shortcuts.
@@ -37,6 +60,9 @@ private slots:
     void finishingTheWelcomeShowsTheCurrentSection();
     void sidebarSelectsAndShortcuts();
     void shortcutsDoNothingDuringTheWelcome();
+    void dividerWidensAndNarrowsTheSidebar();
+    void sidebarRowsPressedThroughAccessibility();
+    void idleTodayTreeHoldsOnlyShownElements();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -133,6 +159,93 @@ void TestNavigation::shortcutsDoNothingDuringTheWelcome()
         harness.pressKey(key, Qt::ControlModifier);
     QCOMPARE(harness.context().section(), MainSection::today);
     QVERIFY(harness.isShown(QStringLiteral("tlo.welcome")));
+}
+
+void TestNavigation::dividerWidensAndNarrowsTheSidebar()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("RootView"), {}, QSize(900, 620)));
+    QQuickItem *sidebar = harness.item(QStringLiteral("tlo.sidebar"));
+    QQuickItem *detail = harness.item(QStringLiteral("tlo.detail"));
+    QQuickItem *divider = harness.item(QStringLiteral("tlo.split.divider"));
+    QVERIFY(sidebar && detail && divider && divider->isVisible());
+    QCOMPARE(sidebar->width(), 200.0);
+    // The divider is a hairline in the border colour at the sidebar's edge; the detail fills
+    // the rest of the window.
+    const QImage picture = harness.grab();
+    const QPoint line = divider->mapToScene(QPointF(0, 300)).toPoint();
+    QCOMPARE(picture.pixelColor(line), color(ThemeToken::border));
+    QCOMPARE(line.x(), 200);
+    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 900.0);
+    harness.saveScreenshot(QStringLiteral("main-split-default"));
+
+    const QPoint grip = divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint();
+    // Under the pointer, the divider shows that it moves sideways.
+    QTest::mouseMove(&harness.view(), grip);
+    QTRY_COMPARE(harness.view().cursor().shape(), Qt::SplitHCursor);
+    drag(&harness.view(), grip, 160);
+    QTRY_COMPARE(sidebar->width(), 360.0);
+    QCOMPARE(divider->mapToScene(QPointF(0, 0)).x(), 360.0);
+    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 900.0);
+    harness.saveScreenshot(QStringLiteral("main-split-wide"));
+
+    // Far to the left: the sidebar stops at 180.
+    drag(&harness.view(), divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint(), -400);
+    QTRY_COMPARE(sidebar->width(), 180.0);
+    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 900.0);
+    harness.saveScreenshot(QStringLiteral("main-split-narrowest"));
+
+    // No upper limit short of the window, and a wider window keeps the chosen width.
+    drag(&harness.view(), divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint(), 500);
+    QTRY_COMPARE(sidebar->width(), 680.0);
+    harness.view().resize(1200, 700);
+    QTRY_COMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 1200.0);
+    QCOMPARE(sidebar->width(), 680.0);
+    // The section changes keep it too.
+    harness.pressKey(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(harness.context().section(), MainSection::history);
+    QCOMPARE(sidebar->width(), 680.0);
+}
+
+void TestNavigation::sidebarRowsPressedThroughAccessibility()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("RootView"), {}, QSize(900, 620)));
+    const QList<std::pair<QString, MainSection>> presses{{QStringLiteral("tlo.nav.settings"), MainSection::settings},
+                                                         {QStringLiteral("tlo.nav.history"), MainSection::history},
+                                                         {QStringLiteral("tlo.nav.today"), MainSection::today}};
+    for (const auto &[row, section] : presses) {
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(harness.find(row));
+        QVERIFY(element && element->actionInterface());
+        element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(harness.context().section(), section);
+        QCOMPARE(selectedRows(harness), QStringList{row});
+        QVERIFY(element->state().selected);
+    }
+}
+
+void TestNavigation::idleTodayTreeHoldsOnlyShownElements()
+{
+    // The idle today screen has no action; its hidden button (and every other hidden part)
+    // stays out of what assistive technologies read.
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("RootView"), {}, QSize(900, 620)));
+    QObject *action = harness.find(QStringLiteral("tlo.today.action"));
+    QVERIFY(action && !action->property("visible").toBool());
+
+    QList<QAccessibleInterface *> tree;
+    collect(QAccessible::queryAccessibleInterface(&harness.view()), tree);
+    QVERIFY(tree.size() > 5);
+    for (QAccessibleInterface *element : std::as_const(tree)) {
+        const QString name = element->object() ? element->object()->objectName() : QString();
+        QVERIFY2(!element->state().invisible, qPrintable(name));
+        QVERIFY2(element->role() != QAccessible::Button || !element->text(QAccessible::Name).isEmpty(),
+                 qPrintable(name));
+    }
+    QVERIFY(!tree.contains(QAccessible::queryAccessibleInterface(action)));
 }
 
 } // namespace tavrine::test

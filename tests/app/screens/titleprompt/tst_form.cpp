@@ -34,6 +34,7 @@ private slots:
     void confirmingMovesOnThenCloses();
     void notTavrineMovesOnTheSameWay();
     void returnWithTheDayListOpenPicksADay();
+    void mouseChoiceOfADayKeepsTheCaretInTheField();
     void correctionMode();
 
 private:
@@ -215,6 +216,44 @@ void TestTitlePromptForm::returnWithTheDayListOpenPicksADay()
     QTRY_VERIFY(!harness.isShown(QStringLiteral("pickerList")));
     harness.pressKey(Qt::Key_Return);
     QTRY_VERIFY(harness.isShown(refusal));
+}
+
+void TestTitlePromptForm::mouseChoiceOfADayKeepsTheCaretInTheField()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::titlePending);
+    const QUuid waiting = engine->pendingTitle()->id;
+    ScreenHarness harness(*engine);
+    QVERIFY(load(harness));
+    fitToContent(harness);
+    QTRY_VERIFY(harness.item(field)->hasActiveFocus());
+    harness.typeText(QStringLiteral("Vaidade"));
+
+    QVERIFY(harness.click(picker));
+    QTRY_VERIFY(harness.isShown(QStringLiteral("pickerList")));
+    QList<QQuickItem *> entries;
+    for (QObject *entry : harness.findAll(QStringLiteral("pickerEntry"))) {
+        if (auto *item = qobject_cast<QQuickItem *>(entry); item && item->isVisible())
+            entries << item;
+    }
+    QVERIFY(entries.size() > 2);
+    QQuickItem *yesterday = entries.at(1);
+    QCOMPARE(yesterday->property("text").toString(), "Ontem");
+    QTest::mouseClick(&harness.view(), Qt::LeftButton, Qt::NoModifier,
+                      yesterday->mapToScene(QPointF(yesterday->width() / 2, yesterday->height() / 2)).toPoint());
+    QTRY_VERIFY(!harness.isShown(QStringLiteral("pickerList")));
+    QCOMPARE(shownModel(harness)->day(), engine->today().adding(-1));
+
+    // The caret is back in the title field: what is typed next goes on with the title, and
+    // no focus ring is left on the picker.
+    QTRY_VERIFY(harness.item(field)->hasActiveFocus());
+    QVERIFY(!harness.item(picker)->property("visualFocus").toBool());
+    harness.typeText(QStringLiteral(" das vaidades"));
+    QCOMPARE(shownModel(harness)->title(), "Vaidade das vaidades");
+    screenshot(harness, QStringLiteral("titleprompt-day-by-mouse"));
+
+    harness.pressKey(Qt::Key_Return);
+    QCOMPARE(engine->recording(waiting)->providedTitle(), "VAIDADE DAS VAIDADES");
+    QCOMPARE(engine->recording(waiting)->day, engine->today().adding(-1));
 }
 
 void TestTitlePromptForm::correctionMode()
