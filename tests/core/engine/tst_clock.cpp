@@ -128,6 +128,45 @@ private slots:
         QTRY_COMPARE(rig.clock->pendingSleeps() > 0, true);
         QCOMPARE(linesStartingWith(rig, QStringLiteral("INFO início da vigia no futuro")), 1);
     }
+
+    // The folder was chosen while the clock was a day ahead, and the clock has been put right
+    // while the application runs. The engine's clock here stays ahead (a manual clock only
+    // moves forward), so only the watcher's pass, which compares with the real time, can see
+    // the start in the future: it is brought back, saved and logged once, without waiting for
+    // the engine's own periodic check, and a recording made now is detected.
+    void watchStartInTheFutureIsBroughtBackByThePass()
+    {
+        EngineRig rig;
+        rig.clock = std::make_shared<ManualClock>(rig.clock->now().addDays(1));
+        const QString videos = rig.dir.path() + QStringLiteral("/Vídeos");
+        QVERIFY(QDir().mkpath(videos));
+        PersistedState state;
+        state.settings.recordingsFolder = QUrl::fromLocalFile(videos);
+        state.watchStartedAt = rig.clock->now();
+        rig.storeState(state);
+
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        LiveEngine &engine = rig.open();
+        engine.start();
+        QFile file(videos + QStringLiteral("/culto.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) == 4096);
+        file.close();
+        QTRY_COMPARE_WITH_TIMEOUT(engine.recordings().size(), 1, 10000);
+        QCOMPARE(engine.recordings().constFirst().fileName(), QStringLiteral("culto.mp4"));
+
+        const std::optional<QDateTime> stored = rig.storedState().watchStartedAt;
+        QVERIFY(stored);
+        QVERIFY2(*stored >= before.addSecs(-1) && *stored <= QDateTime::currentDateTimeUtc(),
+                 qPrintable(stored->toString(Qt::ISODateWithMs)));
+        QCOMPARE(linesStartingWith(rig, QStringLiteral("INFO início da vigia no futuro (")
+                                            + state.watchStartedAt->toString(Qt::ISODate) + u')'),
+                 1);
+
+        rig.clock->advance(std::chrono::minutes(15)); // the periodic check finds nothing more to do
+        QTRY_COMPARE(rig.clock->pendingSleeps() > 0, true);
+        QCOMPARE(linesStartingWith(rig, QStringLiteral("INFO início da vigia no futuro")), 1);
+        QCOMPARE(rig.storedState().watchStartedAt, stored);
+    }
 };
 
 QTEST_GUILESS_MAIN(ClockTest)
