@@ -8,7 +8,7 @@
 #include "Presentation/TitlePromptRouter.h"
 #include "Theme/ThemeToken.h"
 
-#include "core/engine/EngineTesting.h"
+#include "support/EngineRig.h"
 #include "support/RecordingFixtures.h"
 #include "ShellTesting.h"
 #include "support/TempHome.h"

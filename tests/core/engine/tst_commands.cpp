@@ -1,4 +1,5 @@
-#include "EngineTesting.h"
+#include "support/EngineRig.h"
+#include "support/StateDescriptions.h"
 
 #include <QSignalSpy>
 #include <QSysInfo>

@@ -1,16 +1,22 @@
-#include "EngineTesting.h"
-
-#include "Engine/APIClient.h"
 #include "Media/AudioExtractor.h"
 #include "Media/WhisperTranscriber.h"
+#include "Store/RecordingStore.h"
+#include "support/EngineBuilder.h"
+#include "support/FakeModel.h"
+#include "support/FakeTranscriber.h"
+#include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/MediaFixtures.h"
+#include "support/RecorderWriting.h"
+#include "support/RecordingLookup.h"
+#include "support/StateDescriptions.h"
 #include "support/TestCertificate.h"
 #include "support/TinyModelWriter.h"
 
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QtTest>
 
 #include <cstdio>
 
@@ -76,84 +82,30 @@ private:
 
 // The folders and every facility of one story; engines come and go over it. With `base`
 // given, the story lives there (the killed process and its parent share one).
-struct Story {
-    explicit Story(const QString &base = {})
-        : folder(base.isEmpty() ? temporary.path() : base), paths(folder + u"/data"_s), watched(folder + u"/Vídeos"_s)
+struct Story : EngineBuilder {
+    explicit Story(const QString &base = {}) : EngineBuilder(base), watched(folder + u"/Vídeos"_s)
     {
         QDir().mkpath(watched);
     }
 
-    QTemporaryDir temporary;
-    QString folder;
-    AppPaths paths;
     QString watched;
-    std::shared_ptr<ManualClock> clock =
-        std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
     std::shared_ptr<FakeModel> model = std::make_shared<FakeModel>();
     std::shared_ptr<AudioExtractor> extractor =
         std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE), 60.0);
-    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
-    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
-    std::shared_ptr<FakeActivity> activity = std::make_shared<FakeActivity>();
     std::shared_ptr<SpeechTranscriber> transcriber;
     std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
     std::unique_ptr<LiveEngine> engine;
 
-    [[nodiscard]] EngineDependencies dependencies()
-    {
-        return EngineDependencies{
-            .paths = paths,
-            .clock = clock,
-            .makeTransport =
-                [this](const QUrl &server) {
-                    return std::make_unique<APIClient>(server, u"1.0.0"_s, manager.get(), std::chrono::seconds(60));
-                },
-            .model = model,
-            .extractor = extractor,
-            .makeTranscriber = [this](const QString &) { return transcriber; },
-            .network = network,
-            .loginItem = loginItem,
-            .watcherInterval = std::chrono::milliseconds(100),
-            .watcherIdleInterval = std::chrono::seconds(1),
-            .appVersion = u"1.0.0"_s,
-            .activity = activity,
-            .systemLog = nullptr,
-        };
-    }
-
     // Null when another engine holds the folders.
     LiveEngine *open()
     {
-        auto opened = LiveEngine::open(dependencies());
-        if (!opened)
-            return nullptr;
-        engine = std::move(opened).value();
-        return engine.get();
-    }
-
-    [[nodiscard]] QStringList lines() const
-    {
-        const EngineLog reader(paths.logs(), 1'000'000, clock, nullptr);
-        QStringList out;
-        for (const QString &line : reader.lastLines(10'000))
-            out << line.section(u' ', 1);
-        return out;
-    }
-
-    [[nodiscard]] QStringList temporaryFiles() const
-    {
-        return QDir(paths.temporary()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const EngineParts parts{httpsTransports(manager.get()), model, extractor, transcriberIn(transcriber)};
+        return openInto(engine, parts) ? engine.get() : nullptr;
     }
 
     [[nodiscard]] std::optional<Recording> recordingOf(const QString &fileName) const
     {
-        if (engine) {
-            for (const Recording &r : engine->recordings()) {
-                if (r.fileName() == fileName)
-                    return r;
-            }
-        }
-        return std::nullopt;
+        return recordingNamed(engine.get(), fileName);
     }
 
     [[nodiscard]] std::optional<Recording> storedRecordingOf(const QString &fileName) const
@@ -166,22 +118,8 @@ struct Story {
     }
 };
 
-// Copies `source` into `target` in pieces, as a recorder writes, and keeps the file open for
-// `heldAfter` once written.
-bool writeLikeARecorder(const QString &source, const QString &target, std::chrono::milliseconds heldAfter)
-{
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        if (out.write(in.read(128 * 1024)) < 0 || !out.flush())
-            return false;
-        QTest::qWait(20);
-    }
-    QTest::qWait(int(heldAfter.count()));
-    return true;
-}
+// A recorder's pace in these stories: smaller pieces, further apart, than the default.
+constexpr RecorderPace storyPace{128 * 1024, std::chrono::milliseconds(20)};
 
 const QString title = u"Vaidade das vaidades"_s;
 
@@ -198,7 +136,7 @@ QUuid startAndDetect(Story &story, LiveEngine &engine, const QUrl &server, const
     engine.start();
 
     [&] {
-        QVERIFY(writeLikeARecorder(video, story.watched + u"/culto.mp4"_s, std::chrono::milliseconds(1500)));
+        QVERIFY(writeLikeARecorder(video, story.watched + u"/culto.mp4"_s, std::chrono::milliseconds(1500), storyPace));
         // Unchanged over many passes, but still open: not reported.
         QCOMPARE(engine.recordings().size(), 0);
     }();
@@ -252,7 +190,7 @@ void TestEndToEnd::storyWithAControlledTranscriber()
 
     // While no engine runs, a second recording arrives (and something is left in the
     // temporary folder).
-    QVERIFY(writeLikeARecorder(m_video, story.watched + u"/culto-2.mp4"_s, std::chrono::milliseconds(0)));
+    QVERIFY(writeLikeARecorder(m_video, story.watched + u"/culto-2.mp4"_s, std::chrono::milliseconds(0), storyPace));
     {
         QFile stray(story.paths.temporary() + u"sobra.wav"_s);
         QVERIFY(stray.open(QIODevice::WriteOnly));
@@ -367,7 +305,7 @@ void TestEndToEnd::storyWithAKilledProcess()
     // One engine per data folder, also across processes.
     QVERIFY(!story.open());
 
-    QVERIFY(writeLikeARecorder(m_video, story.watched + u"/culto.mp4"_s, std::chrono::milliseconds(1000)));
+    QVERIFY(writeLikeARecorder(m_video, story.watched + u"/culto.mp4"_s, std::chrono::milliseconds(1000), storyPace));
     QTRY_VERIFY_WITH_TIMEOUT(said("TRANSCRIBING\n"), 60000);
     child.kill();
     QVERIFY(child.waitForFinished(10000));

@@ -1,4 +1,5 @@
-#include "../engine/EngineTesting.h"
+#include "support/EngineRig.h"
+#include "support/StateDescriptions.h"
 
 #include "Engine/MockEngine.h"
 

@@ -2,6 +2,7 @@
 
 #include "Engine/SubmissionOutcome.h"
 #include "Model/Recording.h"
+#include "support/StateDescriptions.h"
 
 #include <QTest>
 
@@ -9,25 +10,6 @@
 
 // Readable QCOMPARE failures and small builders shared by the submission tests.
 namespace tavrine {
-
-inline QString describe(const SubmissionState &state)
-{
-    if (state.is<SubmissionState::Waiting>())
-        return QStringLiteral("waiting");
-    if (state.is<SubmissionState::Sending>())
-        return QStringLiteral("sending");
-    if (const auto *sent = state.as<SubmissionState::Sent>())
-        return QStringLiteral("sent(%1)").arg(rawValue(sent->result));
-    if (const auto *retrying = state.as<SubmissionState::Retrying>())
-        return QStringLiteral("retrying(%1, %2)")
-            .arg(retrying->nextAttempt.toString(Qt::ISODateWithMs), rawValue(retrying->reason));
-    return QStringLiteral("needsAttention(%1)").arg(describe(state.as<SubmissionState::NeedsAttention>()->reason));
-}
-
-inline char *toString(const SubmissionState &state)
-{
-    return QTest::toString(describe(state));
-}
 
 inline char *toString(const SubmissionOutcome &outcome)
 {

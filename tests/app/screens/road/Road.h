@@ -2,20 +2,24 @@
 
 #include "App/AppWindows.h"
 #include "App/TavrineLoApp.h"
-#include "Engine/APIClient.h"
 #include "Media/AudioExtractor.h"
 #include "Media/ModelStore.h"
 #include "MenuBar/MenuBarController.h"
 #include "Presentation/TLOStep.h"
+#include "Store/RecordingStore.h"
 
-#include "core/engine/EngineTesting.h"
+#include "support/EngineBuilder.h"
 #include "support/FakeNotificationServer.h"
+#include "support/FakeTranscriber.h"
 #include "support/LocalServer.h"
 #include "support/MediaFixtures.h"
 #include "support/PrivateBus.h"
+#include "support/RecorderWriting.h"
+#include "support/RecordingLookup.h"
 #include "support/TempHome.h"
 #include "support/TestCertificate.h"
 #include "support/ServedModel.h"
+#include "support/StateDescriptions.h"
 #include "support/screen/WindowDriver.h"
 
 #include <QDBusConnection>
@@ -56,25 +60,9 @@ inline QString stepStates(const WindowDriver &window)
     return out;
 }
 
-// Copies `source` into `target` in pieces, as a screen recorder writes, keeping the file open
-// for `heldAfter` once written.
-inline bool writeLikeARecorder(const QString &source, const QString &target, std::chrono::milliseconds heldAfter)
-{
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        if (out.write(in.read(256 * 1024)) < 0 || !out.flush())
-            return false;
-        QTest::qWait(10);
-    }
-    QTest::qWait(int(heldAfter.count()));
-    return true;
-}
-
 // Everything one story needs except the application and its engine, which come and go on it.
-struct Road {
+// The data folder is in the builder's own temporary folder.
+struct Road : EngineBuilder {
     TempHome home;
     QTemporaryDir served;
     QTemporaryDir busFolder;
@@ -83,16 +71,10 @@ struct Road {
     LocalServer delivery{LocalServer::Transport::Tls};
     PrivateBus bus;
     std::unique_ptr<FakeNotificationServer> notifications;
-    AppPaths paths{home.path() + u"/data"_s};
-    std::shared_ptr<ManualClock> clock =
-        std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
     std::shared_ptr<ModelStore> store;
     std::shared_ptr<AudioExtractor> extractor =
         std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE), 60.0);
     std::shared_ptr<FakeTranscriber> transcriber = std::make_shared<FakeTranscriber>();
-    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
-    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
-    std::shared_ptr<FakeActivity> activity = std::make_shared<FakeActivity>();
     std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
 
     // The engine is owned here, not by the application: the application leaves a live engine
@@ -133,37 +115,13 @@ struct Road {
         return true;
     }
 
-    [[nodiscard]] EngineDependencies dependencies()
-    {
-        return EngineDependencies{
-            .paths = paths,
-            .clock = clock,
-            .makeTransport =
-                [this](const QUrl &server) {
-                    return std::make_unique<APIClient>(server, u"1.0.0"_s, manager.get(), std::chrono::seconds(60));
-                },
-            .model = store,
-            .extractor = extractor,
-            .makeTranscriber = [this](const QString &) { return transcriber; },
-            .network = network,
-            .loginItem = loginItem,
-            .watcherInterval = 100ms,
-            .watcherIdleInterval = 1s,
-            .appVersion = u"1.0.0"_s,
-            .activity = activity,
-            .systemLog = nullptr,
-        };
-    }
-
     // Opens and starts the live engine on the folders (aimed at the delivery server, as a
     // deployment is) and builds the application's structure around it, as the program does at
     // launch. False when the data folder is locked.
     bool launch()
     {
-        auto opened = LiveEngine::open(dependencies());
-        if (!opened.ok())
+        if (!openInto(engine, {httpsTransports(manager.get()), store, extractor, transcriberIn(transcriber)}))
             return false;
-        engine = std::move(opened).value();
         engine->updateSettings([this](EngineSettings &s) { s.serverURL = delivery.url(webhookPath); });
         engine->start();
         app = std::make_unique<TavrineLoApp>(QStringList{u"TavrineLo"_s},
@@ -191,13 +149,7 @@ struct Road {
 
     [[nodiscard]] std::optional<Recording> recordingOf(const QString &fileName) const
     {
-        if (engine) {
-            for (const Recording &r : engine->recordings()) {
-                if (r.fileName() == fileName)
-                    return r;
-            }
-        }
-        return std::nullopt;
+        return recordingNamed(engine.get(), fileName);
     }
 
     // The delivery server's requests as JSON objects.
@@ -231,7 +183,7 @@ struct Road {
 // title prompt that opens by itself (typed, then Return); the prompt closes.
 #define ROAD_RECORD_AND_TITLE(road, video, fileName, title)                                                            \
     do {                                                                                                               \
-        QVERIFY(tavrine::test::road::writeLikeARecorder((video), (road).videos() + u'/' + (fileName), 300ms));        \
+        QVERIFY(tavrine::test::writeLikeARecorder((video), (road).videos() + u'/' + (fileName), 300ms));              \
         QTRY_VERIFY_WITH_TIMEOUT((road).recordingOf(fileName).has_value(), 20000);                                    \
         QTRY_VERIFY_WITH_TIMEOUT((road).promptWindow()->isVisible(), 10000);                                          \
         QVERIFY(QTest::qWaitForWindowExposed((road).promptWindow()));                                                 \

@@ -4,7 +4,7 @@
 #include "Model/RecordingStates.h"
 #include "Screens/RecordingActionHandler.h"
 
-#include "core/engine/EngineTesting.h"
+#include "support/EngineRig.h"
 #include "support/RecordingFixtures.h"
 #include "support/TempHome.h"
 #include "support/TestEngine.h"

@@ -2,7 +2,7 @@
 #include "Presentation/ModelGuidance.h"
 #include "Welcome/WelcomeModel.h"
 
-#include "core/engine/EngineTesting.h"
+#include "support/EngineRig.h"
 #include "support/LocalServer.h"
 #include "support/TempHome.h"
 #include "support/TestCertificate.h"
