@@ -201,6 +201,7 @@ T.ComboBox {
                 policy: T.ScrollBar.AsNeeded
                 padding: 2
                 visible: size < 1
+                Accessible.ignored: !visible
                 contentItem: Rectangle {
                     implicitWidth: 5
                     radius: width / 2

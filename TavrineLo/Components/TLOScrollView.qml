@@ -38,6 +38,8 @@ Flickable {
         policy: T.ScrollBar.AsNeeded
         padding: 2
         minimumSize: 0.08
+        // With nothing to scroll the bar draws nothing, and assistive technologies skip it.
+        Accessible.ignored: scrollBar.size >= 1
         contentItem: Rectangle {
             objectName: "scrollHandle"
             visible: scrollBar.size < 1

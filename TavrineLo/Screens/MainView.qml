@@ -22,6 +22,9 @@ Rectangle {
         objectName: "tlo.split"
         anchors.fill: parent
         orientation: Qt.Horizontal
+        // Only a frame: assistive technologies read the sidebar and the screen beside it as
+        // before, without an unnamed pane around them.
+        Accessible.ignored: true
 
         // A hairline in the border colour, at the left edge of a handle wide enough to grab;
         // the rest of the handle shows the detail's background.

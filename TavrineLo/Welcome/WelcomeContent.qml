@@ -42,6 +42,7 @@ Item {
             color: TLOColor.accent
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: !visible
         }
 
         TLOCard {
