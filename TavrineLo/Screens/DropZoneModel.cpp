@@ -7,14 +7,6 @@
 
 namespace tavrine {
 
-void DropZoneModel::setContext(AppContext *context)
-{
-    if (context == m_context)
-        return;
-    m_context = context;
-    emit contextChanged();
-}
-
 QStringList DropZoneModel::nameFilters()
 {
     QStringList patterns;
@@ -39,19 +31,19 @@ QString DropZoneModel::anyCasePattern(const QString &extension)
 
 void DropZoneModel::openFileChooser(QWindow *window)
 {
-    if (!m_context)
+    if (!context())
         return;
     FileChoice choice;
     choice.kind = FileChoice::Kind::file;
     choice.nameFilters = nameFilters();
-    m_context->fileChooser().choose(choice, window, this, [this](const QUrl &file) { importFile(file); });
+    context()->fileChooser().choose(choice, window, this, [this](const QUrl &file) { importFile(file); });
 }
 
 bool DropZoneModel::importFile(const QUrl &file)
 {
-    if (!m_context)
+    if (!context())
         return false;
-    const Result<QUuid, ImportError> result = m_context->engine().importFile(file);
+    const Result<QUuid, ImportError> result = context()->engine().importFile(file);
     if (!result) {
         setError(tavrine::message(result.error()));
         return false;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,18 +15,15 @@ namespace tavrine {
 // The drop zone's own logic: which of several dropped locations goes to the engine, the
 // engine's refusal text, and which files the file dialog offers. Every file goes unchanged to
 // the engine's importFile, which decides whether it is taken.
-class DropZoneModel : public QObject {
+class DropZoneModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // The refusal text of the last import attempt; "" after a success or before any attempt.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
-    using QObject::QObject;
+    using ContextViewModel::ContextViewModel;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
     [[nodiscard]] QString error() const { return m_error; }
     // The file dialog's filter: the supported extensions in any letter case, as glob patterns
     // with a set per letter ("*.[mM][pP]4"), since a desktop's own dialog may match patterns
@@ -48,13 +44,11 @@ public:
     [[nodiscard]] static QString anyCasePattern(const QString &extension);
 
 signals:
-    void contextChanged();
     void errorChanged();
 
 private:
     void setError(const QString &error);
 
-    QPointer<AppContext> m_context;
     QString m_error;
 };
 

@@ -108,25 +108,20 @@ void HistoryRowModel::refreshAll()
     emit dataChanged(index(0, 0), index(count - 1, 0), roles);
 }
 
-HistoryViewModel::HistoryViewModel(QObject *parent) : QObject(parent) {}
+HistoryViewModel::HistoryViewModel(QObject *parent) : ContextViewModel(parent) {}
 
 HistoryViewModel::~HistoryViewModel() = default;
 
-void HistoryViewModel::setContext(AppContext *context)
+void HistoryViewModel::resetForContext()
 {
-    if (context == m_context)
-        return;
-    m_context = context;
     setTranscript(std::nullopt);
-    m_rows.reset(m_context ? new HistoryRowModel(m_context->engine()) : nullptr);
+    m_rows.reset(context() ? new HistoryRowModel(context()->engine()) : nullptr);
     if (m_rows) {
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             connect(m_rows.get(), signal, this, &HistoryViewModel::updateIsEmpty);
         connect(m_rows.get(), &QAbstractItemModel::modelReset, this, &HistoryViewModel::updateIsEmpty);
-        connect(m_context, &AppContext::dayChanged, m_rows.get(), &HistoryRowModel::refreshAll);
+        connect(context(), &AppContext::dayChanged, m_rows.get(), &HistoryRowModel::refreshAll);
     }
-    emit contextChanged();
-    updateIsEmpty();
 }
 
 QString HistoryViewModel::transcriptId() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 #include "Model/LocalDay.h"
 #include "Presentation/HistoryRowPresentation.h"
 
@@ -85,10 +85,9 @@ private:
 
 // The history screen: its rows and which recording's transcript the sheet shows. A row's
 // action goes from its button straight to the screen's RecordingActionHandler.
-class HistoryViewModel : public QObject {
+class HistoryViewModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(tavrine::HistoryRowModel *rows READ rows NOTIFY contextChanged)
     // No recording at all: the empty message instead of the list.
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged)
@@ -99,8 +98,6 @@ public:
     explicit HistoryViewModel(QObject *parent = nullptr);
     ~HistoryViewModel() override;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
     [[nodiscard]] HistoryRowModel *rows() const { return m_rows.get(); }
     [[nodiscard]] bool isEmpty() const { return m_isEmpty; }
     [[nodiscard]] QString transcriptId() const;
@@ -111,15 +108,15 @@ public:
     Q_INVOKABLE void closeTranscript();
 
 signals:
-    void contextChanged();
     void isEmptyChanged();
     void transcriptIdChanged();
 
 private:
+    void resetForContext() override;
+    void refresh() override { updateIsEmpty(); }
     void updateIsEmpty();
     void setTranscript(std::optional<QUuid> id);
 
-    QPointer<AppContext> m_context;
     std::unique_ptr<HistoryRowModel> m_rows;
     bool m_isEmpty = true;
     std::optional<QUuid> m_transcript;

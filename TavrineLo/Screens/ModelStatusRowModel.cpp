@@ -6,25 +6,17 @@
 
 namespace tavrine {
 
-void ModelStatusRowModel::setContext(AppContext *context)
+void ModelStatusRowModel::connectContext(AppContext &context)
 {
-    if (context == m_context)
-        return;
-    if (m_context)
-        disconnect(&m_context->engine(), nullptr, this, nullptr);
-    m_context = context;
-    if (m_context)
-        connect(&m_context->engine(), &TavrineEngine::modelChanged, this, &ModelStatusRowModel::refresh);
-    emit contextChanged();
-    refresh();
+    connect(&context.engine(), &TavrineEngine::modelChanged, this, &ModelStatusRowModel::refresh);
 }
 
 void ModelStatusRowModel::download()
 {
-    if (!m_context)
+    if (!context())
         return;
     // Not awaited: the row follows the download through the engine's published model.
-    (void)m_context->engine().downloadModel();
+    (void)context()->engine().downloadModel();
 }
 
 void ModelStatusRowModel::refresh()
@@ -35,7 +27,7 @@ void ModelStatusRowModel::refresh()
     QVariant barValue;
     QString barLabel;
     bool isBusy = false;
-    if (m_context) {
+    if (context()) {
         std::visit(
             [&](const auto &state) {
                 using S = std::decay_t<decltype(state)>;
@@ -60,7 +52,7 @@ void ModelStatusRowModel::refresh()
                     text = ModelGuidance::message(state.failure);
                 }
             },
-            m_context->engine().model().value);
+            context()->engine().model().value);
     }
     const int toneValue = static_cast<int>(tone);
     if (element == m_element && toneValue == m_tone && text == m_text && barValue == m_barValue

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -14,10 +13,9 @@ namespace tavrine {
 // badge, a progress bar or a message) with its text, tone and fraction, whether a download
 // is under way (the button is then disabled and a note shown), and the button's command.
 // Follows the engine's model, by whatever it was started; keeps no state of its own.
-class ModelStatusRowModel : public QObject {
+class ModelStatusRowModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(bool showsBadge READ showsBadge NOTIFY stateChanged)
     Q_PROPERTY(bool showsBar READ showsBar NOTIFY stateChanged)
     Q_PROPERTY(bool showsMessage READ showsMessage NOTIFY stateChanged)
@@ -33,10 +31,8 @@ class ModelStatusRowModel : public QObject {
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY stateChanged)
 
 public:
-    using QObject::QObject;
+    using ContextViewModel::ContextViewModel;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
 
     [[nodiscard]] bool showsBadge() const { return m_element == Element::badge; }
     [[nodiscard]] bool showsBar() const { return m_element == Element::bar; }
@@ -52,14 +48,13 @@ public:
     Q_INVOKABLE void download();
 
 signals:
-    void contextChanged();
     void stateChanged();
 
 private:
     enum class Element { badge, bar, message };
-    void refresh();
+    void connectContext(AppContext &context) override;
+    void refresh() override;
 
-    QPointer<AppContext> m_context;
     Element m_element = Element::badge;
     int m_tone = 0;
     QString m_text;

@@ -6,14 +6,6 @@
 
 namespace tavrine {
 
-void RecordingActionHandler::setContext(AppContext *context)
-{
-    if (context == m_context)
-        return;
-    m_context = context;
-    emit contextChanged();
-}
-
 QVariant RecordingActionHandler::pendingVariant() const
 {
     return m_pending ? QVariant::fromValue(*m_pending) : QVariant();
@@ -38,8 +30,8 @@ void RecordingActionHandler::press(const TodayAction &action)
 
 void RecordingActionHandler::announce(const QString &text)
 {
-    if (m_context)
-        m_context->announce(text);
+    if (context())
+        context()->announce(text);
 }
 
 void RecordingActionHandler::setPending(const std::optional<TodayAction> &pending)
@@ -56,9 +48,9 @@ void RecordingActionHandler::perform(const TodayAction &action)
         emit openHistoryRequested();
         return;
     }
-    if (!m_context)
+    if (!context())
         return;
-    AppContext &context = *m_context;
+    AppContext &context = *this->context();
     if (const auto *answer = action.as<TodayAction::AnswerTitle>()) {
         Q_UNUSED(answer); // the prompt shows the oldest recording waiting, whichever was pressed
         context.router().setTarget(std::nullopt);

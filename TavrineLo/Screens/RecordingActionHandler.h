@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 #include "Presentation/TodayAction.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -49,18 +48,14 @@ namespace tavrine {
 // same text twice posts two announcements.
 //
 // Without a context press() only clears the pending action. Main thread only.
-class RecordingActionHandler : public QObject {
+class RecordingActionHandler : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // A tavrine::TodayAction, or an invalid QVariant when nothing is pending.
     Q_PROPERTY(QVariant pending READ pendingVariant NOTIFY pendingChanged)
 
 public:
-    using QObject::QObject;
-
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
+    using ContextViewModel::ContextViewModel;
 
     [[nodiscard]] const std::optional<TodayAction> &pending() const { return m_pending; }
     [[nodiscard]] QVariant pendingVariant() const;
@@ -72,7 +67,6 @@ public:
     Q_INVOKABLE void announce(const QString &text);
 
 signals:
-    void contextChanged();
     void pendingChanged();
     void openHistoryRequested();
 
@@ -80,7 +74,6 @@ private:
     void setPending(const std::optional<TodayAction> &pending);
     void perform(const TodayAction &action);
 
-    QPointer<AppContext> m_context;
     std::optional<TodayAction> m_pending;
 };
 

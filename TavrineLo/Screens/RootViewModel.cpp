@@ -5,14 +5,10 @@
 
 namespace tavrine {
 
-void RootViewModel::setContext(AppContext *context)
+void RootViewModel::refresh()
 {
-    if (context == m_context)
-        return;
-    m_context = context;
-    emit contextChanged();
-    if (m_context)
-        setRoute(static_cast<int>(rootRoute(m_context->engine())));
+    if (context())
+        setRoute(static_cast<int>(rootRoute(context()->engine())));
 }
 
 void RootViewModel::finishWelcome()

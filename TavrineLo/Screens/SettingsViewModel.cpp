@@ -40,21 +40,12 @@ QString SettingsViewModel::folderText(const std::optional<QUrl> &folder)
     return path;
 }
 
-void SettingsViewModel::setContext(AppContext *context)
+void SettingsViewModel::connectContext(AppContext &context)
 {
-    if (context == m_context)
-        return;
-    if (m_context)
-        disconnect(&m_context->engine(), nullptr, this, nullptr);
-    m_context = context;
-    if (m_context) {
-        connect(&m_context->engine(), &TavrineEngine::settingsChanged, this, &SettingsViewModel::readSettings);
-        // The field is filled from the engine when the screen comes into view, and then only
-        // by "Voltar ao padrão".
-        setServerText(m_context->engine().settings().serverURL.toString(QUrl::FullyEncoded));
-    }
-    emit contextChanged();
-    readSettings();
+    connect(&context.engine(), &TavrineEngine::settingsChanged, this, &SettingsViewModel::readSettings);
+    // The field is filled from the engine when the screen comes into view, and then only by
+    // "Voltar ao padrão".
+    setServerText(context.engine().settings().serverURL.toString(QUrl::FullyEncoded));
 }
 
 void SettingsViewModel::setCopyConfirmationDuration(int milliseconds)
@@ -75,8 +66,8 @@ void SettingsViewModel::setServerText(const QString &text)
 
 QUrl SettingsViewModel::pickerStartFolder() const
 {
-    if (m_context) {
-        if (const auto &folder = m_context->engine().settings().recordingsFolder)
+    if (context()) {
+        if (const auto &folder = context()->engine().settings().recordingsFolder)
             return *folder;
     }
     return QUrl::fromLocalFile(QDir::homePath());
@@ -84,27 +75,27 @@ QUrl SettingsViewModel::pickerStartFolder() const
 
 void SettingsViewModel::openFolderPicker(QWindow *window)
 {
-    if (!m_context)
+    if (!context())
         return;
     FileChoice choice;
     choice.kind = FileChoice::Kind::folder;
     choice.title = QStringLiteral("Escolha a pasta de gravações");
     choice.startFolder = pickerStartFolder();
-    m_context->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
+    context()->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
 }
 
 void SettingsViewModel::chooseFolder(const QUrl &folder)
 {
-    if (!m_context || !folder.isValid() || folder.isEmpty())
+    if (!context() || !folder.isValid() || folder.isEmpty())
         return;
-    m_context->engine().updateSettings([&](EngineSettings &settings) { settings.recordingsFolder = folder; });
+    context()->engine().updateSettings([&](EngineSettings &settings) { settings.recordingsFolder = folder; });
 }
 
 void SettingsViewModel::setLaunchAtLogin(bool on)
 {
-    if (!m_context)
+    if (!context())
         return;
-    TavrineEngine &engine = m_context->engine();
+    TavrineEngine &engine = context()->engine();
     engine.updateSettings([on](EngineSettings &settings) { settings.launchAtLogin = on; });
     const bool actual = engine.settings().launchAtLogin;
     setLaunchMessage(SettingsFeedback::launchAtLogin(on, actual).value_or(QString()));
@@ -114,11 +105,11 @@ void SettingsViewModel::setLaunchAtLogin(bool on)
 
 void SettingsViewModel::copyDiagnostics()
 {
-    if (!m_context)
+    if (!context())
         return;
-    m_context->clipboard().copyPlainText(m_context->engine().diagnostics());
+    context()->clipboard().copyPlainText(context()->engine().diagnostics());
     setCopiedDiagnostics(true);
-    m_context->announce(QStringLiteral("Diagnóstico copiado"));
+    context()->announce(QStringLiteral("Diagnóstico copiado"));
     // Each press hides the confirmation once its own time is up, and nothing cancels that: a
     // second press within the time does not extend the first one's.
     QTimer::singleShot(m_copyConfirmationDuration, this, [this] { setCopiedDiagnostics(false); });
@@ -126,7 +117,7 @@ void SettingsViewModel::copyDiagnostics()
 
 void SettingsViewModel::saveServer()
 {
-    if (!m_context)
+    if (!context())
         return;
     const auto address = AdvancedServer::parse(m_serverText);
     if (!address) {
@@ -134,7 +125,7 @@ void SettingsViewModel::saveServer()
         return;
     }
     setServerError(QString());
-    TavrineEngine &engine = m_context->engine();
+    TavrineEngine &engine = context()->engine();
     engine.updateSettings([&](EngineSettings &settings) { settings.serverURL = *address; });
     // An engine that kept its old address refused this one: say so rather than look as if it
     // was saved.
@@ -144,9 +135,9 @@ void SettingsViewModel::saveServer()
 
 void SettingsViewModel::resetServer()
 {
-    if (!m_context)
+    if (!context())
         return;
-    m_context->engine().updateSettings(
+    context()->engine().updateSettings(
         [](EngineSettings &settings) { settings.serverURL = EngineSettings::productionServerURL(); });
     setServerText(EngineSettings::productionServerURL().toString(QUrl::FullyEncoded));
     setServerError(QString());
@@ -154,7 +145,7 @@ void SettingsViewModel::resetServer()
 
 void SettingsViewModel::readSettings()
 {
-    const EngineSettings settings = m_context ? m_context->engine().settings() : EngineSettings();
+    const EngineSettings settings = context() ? context()->engine().settings() : EngineSettings();
     const QString folder = folderText(settings.recordingsFolder);
     if (folder != m_folderText) {
         m_folderText = folder;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWindow>
@@ -16,10 +15,9 @@ namespace tavrine {
 // confirmation, the server field's text and error). Built with the screen, so all of that
 // starts afresh each time the screen comes into view; every setting changes only through the
 // engine, one field per call, and is read back from it.
-class SettingsViewModel : public QObject {
+class SettingsViewModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // The recordings folder with the home folder abbreviated to "~", or "Nenhuma pasta
     // escolhida".
     Q_PROPERTY(QString folderText READ folderText NOTIFY folderTextChanged)
@@ -38,10 +36,8 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(QString serverError READ serverError NOTIFY serverErrorChanged)
 
 public:
-    using QObject::QObject;
+    using ContextViewModel::ContextViewModel;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
 
     [[nodiscard]] QString folderText() const { return m_folderText; }
     // Where the folder picker opens: the chosen folder, else the home folder.
@@ -75,7 +71,6 @@ public:
     Q_INVOKABLE void resetServer();
 
 signals:
-    void contextChanged();
     void folderTextChanged();
     void launchAtLoginChanged();
     void launchMessageChanged();
@@ -85,12 +80,13 @@ signals:
     void serverErrorChanged();
 
 private:
+    void connectContext(AppContext &context) override;
+    void refresh() override { readSettings(); }
     void readSettings();
     void setLaunchMessage(const QString &message);
     void setCopiedDiagnostics(bool copied);
     void setServerError(const QString &error);
 
-    QPointer<AppContext> m_context;
     QString m_folderText = folderText(std::nullopt);
     bool m_launchAtLogin = false;
     QString m_launchMessage;

@@ -7,26 +7,19 @@
 
 namespace tavrine {
 
-void TodayViewModel::setContext(AppContext *context)
+void TodayViewModel::resetForContext()
 {
-    if (context == m_context)
-        return;
-    if (m_context) {
-        disconnect(&m_context->engine(), nullptr, this, nullptr);
-        disconnect(m_context, &AppContext::dayChanged, this, nullptr);
-    }
-    m_context = context;
     // A new context is a new first appearance: nothing to announce.
     m_presentation.reset();
-    if (m_context) {
-        TavrineEngine *engine = &m_context->engine();
-        connect(engine, &TavrineEngine::recordingsChanged, this, &TodayViewModel::refresh);
-        connect(engine, &TavrineEngine::isOnlineChanged, this, &TodayViewModel::refresh);
-        connect(engine, &TavrineEngine::todayChanged, this, &TodayViewModel::refresh);
-        connect(m_context, &AppContext::dayChanged, this, &TodayViewModel::refresh);
-    }
-    emit contextChanged();
-    refresh();
+}
+
+void TodayViewModel::connectContext(AppContext &context)
+{
+    TavrineEngine *engine = &context.engine();
+    connect(engine, &TavrineEngine::recordingsChanged, this, &TodayViewModel::refresh);
+    connect(engine, &TavrineEngine::isOnlineChanged, this, &TodayViewModel::refresh);
+    connect(engine, &TavrineEngine::todayChanged, this, &TodayViewModel::refresh);
+    connect(&context, &AppContext::dayChanged, this, &TodayViewModel::refresh);
 }
 
 QString TodayViewModel::offlineText() const
@@ -66,8 +59,8 @@ void TodayViewModel::refresh()
     std::optional<TodayPresentation> presentation;
     std::optional<QString> recordingLine;
     bool showsBanner = false;
-    if (m_context) {
-        const TavrineEngine &engine = m_context->engine();
+    if (context()) {
+        const TavrineEngine &engine = context()->engine();
         const LocalDay today = engine.today();
         std::optional<Recording> latest;
         if (!engine.recordings().isEmpty())
@@ -88,8 +81,8 @@ void TodayViewModel::refresh()
     emit changed();
 
     // Spoken after the screen shows it; only a change, never the first appearance.
-    if (m_context && m_presentation && previousMessage && *previousMessage != m_presentation->message)
-        m_context->announce(m_presentation->message);
+    if (context() && m_presentation && previousMessage && *previousMessage != m_presentation->message)
+        context()->announce(m_presentation->message);
 }
 
 } // namespace tavrine

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 #include "Presentation/TodayPresentation.h"
 #include "Screens/RecordingActionHandler.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -22,10 +21,9 @@ namespace tavrine {
 //
 // Announces the message whenever it differs from the one computed before it; the first
 // computation (the screen appearing) announces nothing.
-class TodayViewModel : public QObject {
+class TodayViewModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // The latest recording's title, or when it was made; shown only for a recording that is
     // not ignored.
     Q_PROPERTY(bool showsRecordingLine READ showsRecordingLine NOTIFY changed)
@@ -44,10 +42,8 @@ class TodayViewModel : public QObject {
     Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    using ContextViewModel::ContextViewModel;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
 
     [[nodiscard]] bool showsRecordingLine() const { return m_recordingLine.has_value(); }
     [[nodiscard]] QString recordingLine() const { return m_recordingLine.value_or(QString()); }
@@ -64,13 +60,13 @@ public:
     [[nodiscard]] const std::optional<TodayPresentation> &presentation() const { return m_presentation; }
 
 signals:
-    void contextChanged();
     void changed();
 
 private:
-    void refresh();
+    void resetForContext() override;
+    void connectContext(AppContext &context) override;
+    void refresh() override;
 
-    QPointer<AppContext> m_context;
     std::optional<TodayPresentation> m_presentation;
     std::optional<QString> m_recordingLine;
     bool m_showsOfflineBanner = false;

@@ -9,23 +9,20 @@
 
 namespace tavrine {
 
-TranscriptViewModel::TranscriptViewModel(QObject *parent) : QObject(parent)
+TranscriptViewModel::TranscriptViewModel(QObject *parent) : ContextViewModel(parent)
 {
     updateTitle();
 }
 
 TranscriptViewModel::~TranscriptViewModel() = default;
 
-void TranscriptViewModel::setContext(AppContext *context)
+void TranscriptViewModel::connectContext(AppContext &context)
 {
-    if (context == m_context)
-        return;
-    if (m_context)
-        disconnect(&m_context->engine(), nullptr, this, nullptr);
-    m_context = context;
-    if (m_context)
-        connect(&m_context->engine(), &TavrineEngine::recordingsChanged, this, &TranscriptViewModel::updateTitle);
-    emit contextChanged();
+    connect(&context.engine(), &TavrineEngine::recordingsChanged, this, &TranscriptViewModel::updateTitle);
+}
+
+void TranscriptViewModel::refresh()
+{
     updateTitle();
     startLoading();
 }
@@ -78,7 +75,7 @@ void TranscriptViewModel::componentComplete()
 void TranscriptViewModel::startLoading()
 {
     // Once per sheet, when QML has set both the context and the recording.
-    if (!m_complete || m_loadStarted || !m_context || m_recording.isNull())
+    if (!m_complete || m_loadStarted || !context() || m_recording.isNull())
         return;
     m_loadStarted = true;
 
@@ -88,7 +85,7 @@ void TranscriptViewModel::startLoading()
     // arrives after it closed does nothing.
     QObject *mainThread = QCoreApplication::instance();
     const QPointer<TranscriptViewModel> guard(this);
-    m_context->engine()
+    context()->engine()
         .transcript(m_recording)
         .then(mainThread,
               [guard](const TranscriptResult &result) {
@@ -117,8 +114,8 @@ void TranscriptViewModel::finishLoading(std::optional<QString> text)
 void TranscriptViewModel::updateTitle()
 {
     std::optional<QString> provided;
-    if (m_context && !m_recording.isNull()) {
-        if (const auto recording = m_context->engine().recording(m_recording))
+    if (context() && !m_recording.isNull()) {
+        if (const auto recording = context()->engine().recording(m_recording))
             provided = recording->providedTitle();
     }
     const QString title = provided.value_or(QStringLiteral("Transcrição"));
@@ -130,11 +127,11 @@ void TranscriptViewModel::updateTitle()
 
 void TranscriptViewModel::copy()
 {
-    if (!m_context || !m_text)
+    if (!context() || !m_text)
         return;
-    m_context->clipboard().copyPlainText(*m_text);
+    context()->clipboard().copyPlainText(*m_text);
     setCopied(true);
-    m_context->announce(QStringLiteral("Transcrição copiada"));
+    context()->announce(QStringLiteral("Transcrição copiada"));
     // Each press hides the label on its own and cancels no earlier one, so the label goes
     // with the earliest pending hide. A sheet that closes first takes its timers with it.
     QTimer::singleShot(m_hideDelay, this, [this] { setCopied(false); });

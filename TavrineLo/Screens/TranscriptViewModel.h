@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUuid>
@@ -23,11 +22,10 @@ namespace tavrine {
 //
 // The title is read from the engine whenever its recordings change, so it follows a title
 // changed while the sheet is open.
-class TranscriptViewModel : public QObject, public QQmlParserStatus {
+class TranscriptViewModel : public tavrine::ContextViewModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // The recording, without braces; fixed once loading has started.
     Q_PROPERTY(QString recordingId READ recordingId WRITE setRecordingId NOTIFY recordingIdChanged)
     // How long "Copiado!" stays after a press, in milliseconds.
@@ -49,8 +47,6 @@ public:
     explicit TranscriptViewModel(QObject *parent = nullptr);
     ~TranscriptViewModel() override;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
     [[nodiscard]] QString recordingId() const;
     void setRecordingId(const QString &recordingId);
     [[nodiscard]] int hideDelay() const { return m_hideDelay; }
@@ -72,7 +68,6 @@ public:
     void componentComplete() override;
 
 signals:
-    void contextChanged();
     void recordingIdChanged();
     void hideDelayChanged();
     void titleChanged();
@@ -80,12 +75,14 @@ signals:
     void copiedChanged();
 
 private:
+    void connectContext(AppContext &context) override;
+    // Follows the new context's title, and loads once the recording is known too.
+    void refresh() override;
     void startLoading();
     void finishLoading(std::optional<QString> text);
     void updateTitle();
     void setCopied(bool copied);
 
-    QPointer<AppContext> m_context;
     QUuid m_recording;
     int m_hideDelay = 3000;
     bool m_complete = false;

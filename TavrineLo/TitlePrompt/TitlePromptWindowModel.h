@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 #include "TitlePrompt/TitlePromptModel.h"
 
 #include <QObject>
@@ -14,19 +14,16 @@ namespace tavrine {
 // is shown and replaced by a fresh one when another recording takes its place; the window
 // builds a new form for each model. Follows the engine and the router; carries the form's
 // commands, which end the form when they succeed. Main thread only.
-class TitlePromptWindowModel : public QObject {
+class TitlePromptWindowModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // Null when no recording is to be shown.
     Q_PROPERTY(tavrine::TitlePromptModel *model READ model NOTIFY modelChanged)
 
 public:
-    using QObject::QObject;
+    using ContextViewModel::ContextViewModel;
     ~TitlePromptWindowModel() override;
 
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    void setContext(AppContext *context);
     [[nodiscard]] TitlePromptModel *model() const { return m_model; }
 
     // The confirm button: the model's confirm; when the engine accepts, the form is done.
@@ -38,16 +35,16 @@ public:
     Q_INVOKABLE void done();
 
 signals:
-    void contextChanged();
     void modelChanged();
 
 private:
     // Coalesces the engine's and the router's signals into one refresh after the current
     // event, so a form is never replaced while its own button handler is still running.
     void scheduleRefresh();
-    void refresh();
+    void connectContext(AppContext &context) override;
+    // At once on a new context: the window's first frame shows the form.
+    void refresh() override;
 
-    QPointer<AppContext> m_context;
     QPointer<TitlePromptModel> m_model;
     bool m_refreshScheduled = false;
     // The shown form has finished: a second press that arrives before the next form is shown

@@ -32,21 +32,13 @@ QUrl WelcomeModel::suggestedFolder()
     return QUrl::fromLocalFile(QDir::cleanPath(folder));
 }
 
-void WelcomeModel::setContext(AppContext *context)
+void WelcomeModel::connectContext(AppContext &context)
 {
-    if (m_context == context)
-        return;
-    if (m_context)
-        disconnect(&m_context->engine(), nullptr, this, nullptr);
-    m_context = context;
-    if (m_context) {
-        connect(&m_context->engine(), &TavrineEngine::modelChanged, this, &WelcomeModel::refreshModelContent);
-        // The flow starts where the engine's state puts it; later changes of that state move
-        // it only through the flow's own commands.
-        setStep(firstStep(m_context->engine().settings(), m_context->engine().model()));
-        refreshModelContent();
-    }
-    emit contextChanged();
+    connect(&context.engine(), &TavrineEngine::modelChanged, this, &WelcomeModel::refreshModelContent);
+    // The flow starts where the engine's state puts it; later changes of that state move it
+    // only through the flow's own commands.
+    setStep(firstStep(context.engine().settings(), context.engine().model()));
+    refreshModelContent();
 }
 
 void WelcomeModel::setLaunchAtLogin(bool launchAtLogin)
@@ -60,20 +52,20 @@ void WelcomeModel::setLaunchAtLogin(bool launchAtLogin)
 void WelcomeModel::chooseFolder(const QUrl &folder)
 {
     // A folder dialog that ends without a usable answer changes nothing.
-    if (!m_context || !folder.isLocalFile() || folder.toLocalFile().isEmpty())
+    if (!context() || !folder.isLocalFile() || folder.toLocalFile().isEmpty())
         return;
-    m_context->engine().updateSettings([&folder](EngineSettings &settings) { settings.recordingsFolder = folder; });
+    context()->engine().updateSettings([&folder](EngineSettings &settings) { settings.recordingsFolder = folder; });
     advance();
 }
 
 void WelcomeModel::openFolderPicker(QWindow *window)
 {
-    if (!m_context)
+    if (!context())
         return;
     FileChoice choice;
     choice.kind = FileChoice::Kind::folder;
     choice.startFolder = QUrl::fromLocalFile(QDir::homePath());
-    m_context->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
+    context()->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
 }
 
 void WelcomeModel::useSuggestedFolder()
@@ -86,33 +78,33 @@ void WelcomeModel::useSuggestedFolder()
 
 void WelcomeModel::downloadModel()
 {
-    if (!m_context)
+    if (!context())
         return;
-    TavrineEngine &engine = m_context->engine();
+    TavrineEngine &engine = context()->engine();
     // Tied to this model only for the final check: the engine's download goes on when the
     // model goes away, and then nobody is left to move on.
     engine.downloadModel().then(this, [this] {
-        if (m_context && m_context->engine().model().is<ModelState::Ready>())
+        if (context() && context()->engine().model().is<ModelState::Ready>())
             advance();
     });
 }
 
 void WelcomeModel::finish()
 {
-    if (!m_context)
+    if (!context())
         return;
-    m_context->engine().updateSettings(
+    context()->engine().updateSettings(
         [launchAtLogin = m_launchAtLogin](EngineSettings &settings) { settings.launchAtLogin = launchAtLogin; });
 }
 
 void WelcomeModel::start()
 {
-    if (!m_context)
+    if (!context())
         return;
     finish();
     // The answer is not waited for and not used here.
-    if (!m_context->isUITestRun())
-        m_context->notifier().requestAuthorization();
+    if (!context()->isUITestRun())
+        context()->notifier().requestAuthorization();
 }
 
 QString WelcomeModel::stepCounterText() const
@@ -140,16 +132,16 @@ void WelcomeModel::setStep(WelcomeStep step)
 
 void WelcomeModel::advance()
 {
-    if (!m_context)
+    if (!context())
         return;
-    setStep(firstStep(m_context->engine().settings(), m_context->engine().model()));
+    setStep(firstStep(context()->engine().settings(), context()->engine().model()));
 }
 
 void WelcomeModel::refreshModelContent()
 {
-    if (!m_context)
+    if (!context())
         return;
-    ModelStepContent content = ModelStepContent::forState(m_context->engine().model());
+    ModelStepContent content = ModelStepContent::forState(context()->engine().model());
     if (content == m_modelContent)
         return;
     m_modelContent = std::move(content);

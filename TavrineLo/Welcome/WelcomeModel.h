@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Components/ContextViewModel.h"
 #include "Model/EngineSettings.h"
 #include "Model/ModelState.h"
 #include "Welcome/ModelStepContent.h"
 #include "Welcome/WelcomeStep.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QWindow>
@@ -20,10 +19,9 @@ namespace tavrine {
 // flow's commands (never by the engine's state changing on its own); the user's launch-at-login
 // choice, kept here until the flow ends; and what the model step shows for the engine's model
 // state. The welcome screen owns one for as long as it is on screen. Main thread only.
-class WelcomeModel : public QObject {
+class WelcomeModel : public tavrine::ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavrine::AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     // A WelcomeStep value.
     Q_PROPERTY(int step READ stepValue NOTIFY stepChanged)
     // "Passo N de 3"; shown on every step but the last.
@@ -49,7 +47,7 @@ class WelcomeModel : public QObject {
     Q_PROPERTY(QString startButtonTitle READ startButtonTitle NOTIFY modelContentChanged)
 
 public:
-    using QObject::QObject;
+    using ContextViewModel::ContextViewModel;
 
     // Without a folder: folder, whatever the model. With one: finish when the model is ready,
     // else model.
@@ -57,10 +55,6 @@ public:
     // The folder the folder step proposes: the desktop's videos folder (computed at each call,
     // never created here).
     [[nodiscard]] static QUrl suggestedFolder();
-
-    [[nodiscard]] AppContext *context() const { return m_context; }
-    // Takes the engine's state as it is now for the first step; done once.
-    void setContext(AppContext *context);
 
     [[nodiscard]] WelcomeStep step() const { return m_step; }
     [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
@@ -87,7 +81,6 @@ public:
     Q_INVOKABLE void start();
 
 signals:
-    void contextChanged();
     void stepChanged();
     void launchAtLoginChanged();
     void modelContentChanged();
@@ -111,9 +104,10 @@ private:
     void setStep(WelcomeStep step);
     // The step from the engine's state now.
     void advance();
+    // Takes the engine's state as it is now for the first step.
+    void connectContext(AppContext &context) override;
     void refreshModelContent();
 
-    QPointer<AppContext> m_context;
     WelcomeStep m_step = WelcomeStep::folder;
     bool m_launchAtLogin = true;
     ModelStepContent m_modelContent = ModelStepContent::forState(ModelState());
