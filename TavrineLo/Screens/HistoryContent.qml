@@ -77,59 +77,10 @@ Item {
                 Repeater {
                     model: root.rows
 
-                    delegate: Item {
-                        id: entry
-
-                        required property int index
-                        required property string recordingId
-                        required property string dayText
-                        required property string title
-                        required property string subtitle
-                        required property bool showsSubtitle
-                        required property string statusText
-                        required property int tone
-                        required property bool canOpenTranscript
-                        required property string detail
-                        required property bool hasDetail
-                        required property var action
-                        required property string actionTitle
-                        required property bool hasAction
-                        required property string accessibilityLabel
-                        required property string actionAccessibleName
-                        required property string openAccessibleName
-
+                    delegate: HistoryRow {
                         width: list.width
-                        height: row.y + row.height
-
-                        Rectangle {
-                            objectName: "tlo.history.separator"
-                            visible: entry.index > 0
-                            width: parent.width
-                            height: visible ? 1 : 0
-                            color: TLOColor.border
-                        }
-
-                        HistoryRow {
-                            id: row
-                            y: entry.index > 0 ? 1 : 0
-                            width: parent.width
-                            dayText: entry.dayText
-                            title: entry.title
-                            subtitle: entry.subtitle
-                            showsSubtitle: entry.showsSubtitle
-                            statusText: entry.statusText
-                            tone: entry.tone
-                            canOpenTranscript: entry.canOpenTranscript
-                            detail: entry.detail
-                            hasDetail: entry.hasDetail
-                            actionTitle: entry.actionTitle
-                            hasAction: entry.hasAction
-                            accessibilityLabel: entry.accessibilityLabel
-                            actionAccessibleName: entry.actionAccessibleName
-                            openAccessibleName: entry.openAccessibleName
-                            onActionPressed: root.actionPressed(entry.action)
-                            onOpenTranscriptPressed: root.openTranscript(entry.recordingId)
-                        }
+                        onActionPressed: (action) => root.actionPressed(action)
+                        onOpenTranscript: (recordingId) => root.openTranscript(recordingId)
                     }
                 }
             }
