@@ -57,10 +57,7 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
       m_announcer(std::make_unique<AccessibleAnnouncer>()),
       m_clipboard(std::make_unique<SystemClipboard>()),
       m_fileChooser(std::make_unique<DesktopFileChooser>()),
-      m_notifier(EngineProvider::isUITestRun(m_arguments)
-                     ? std::unique_ptr<TitleNotifying>(std::make_unique<SilentTitleNotifier>())
-                     : std::make_unique<TitleNotifier>(QDBusConnection::sessionBus(),
-                                                       [this] { return m_engine->today(); }))
+      m_notifier(makeTitleNotifier())
 {
     Q_ASSERT(m_engine);
     // Before any window exists. The failed names are recorded in the system journal by the
@@ -85,7 +82,6 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
         .quit = [] { QCoreApplication::quit(); },
         .isUITestRun = EngineProvider::isUITestRun(m_arguments),
     });
-    connect(m_context.get(), &AppContext::sectionChanged, this, &TavrineLoApp::sectionChanged);
 
     m_windows->add(std::make_unique<AppWindow>(
         AppWindows::mainWindow, QStringLiteral("Tavrine Lo"), AppWindow::Sizing::resizable,
@@ -100,14 +96,10 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
         m_qmlEngine.get()));
     // The prompt floats above the application's other windows (honoured on X11 and XWayland).
     m_windows->window(AppWindows::titlePromptWindow)->setFlag(Qt::WindowStaysOnTopHint);
-    // Activating a title notification brings the prompt up.
-    if (auto *notifier = dynamic_cast<TitleNotifier *>(m_notifier.get())) {
-        connect(notifier, &TitleNotifier::promptRequested, m_windows.get(),
-                [this] { m_windows->open(AppWindows::titlePromptWindow); });
-    }
     // Settings is a section of the main window: the command selects it without opening or
     // raising the window.
-    connect(m_windows.get(), &AppWindows::settingsRequested, this, [this] { setSection(MainSection::settings); });
+    connect(m_windows.get(), &AppWindows::settingsRequested, this,
+            [this] { m_context->setSection(MainSection::settings); });
 
     m_menuBar = std::make_unique<MenuBarController>(
         *m_context, [this] { return isIncompleteInstallation(); },
@@ -134,14 +126,18 @@ void TavrineLoApp::reopen()
         m_windows->raiseVisible();
 }
 
-MainSection TavrineLoApp::section() const
+std::unique_ptr<TitleNotifying> TavrineLoApp::makeTitleNotifier()
 {
-    return m_context->section();
-}
-
-void TavrineLoApp::setSection(MainSection section)
-{
-    m_context->setSection(section);
+    if (EngineProvider::isUITestRun(m_arguments))
+        return std::make_unique<SilentTitleNotifier>();
+    auto notifier = std::make_unique<TitleNotifier>(QDBusConnection::sessionBus(), [this] { return m_engine->today(); });
+    // Activating a title notification brings the prompt up. The windows are built after the
+    // notifier and go before it.
+    connect(notifier.get(), &TitleNotifier::promptRequested, this, [this] {
+        if (m_windows)
+            m_windows->open(AppWindows::titlePromptWindow);
+    });
+    return notifier;
 }
 
 AppWindow::Content TavrineLoApp::mainWindowContent() const

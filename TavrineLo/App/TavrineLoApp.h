@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/AppWindow.h"
-#include "Presentation/MainSection.h"
 
 #include <QObject>
 #include <QStringList>
@@ -32,8 +31,6 @@ class TitlePromptRouter;
 // only.
 class TavrineLoApp : public QObject {
     Q_OBJECT
-    // The main window's selected section, a MainSection value.
-    Q_PROPERTY(int section READ sectionValue NOTIFY sectionChanged)
 
 public:
     // `arguments`: the process's launch arguments, program path first; `engine`: what
@@ -61,19 +58,14 @@ public:
     [[nodiscard]] AppWindows &windows() const { return *m_windows; }
     [[nodiscard]] MenuBarController &menuBar() const { return *m_menuBar; }
 
-    // The main window's selected section; kept while the window is closed.
-    [[nodiscard]] MainSection section() const;
-    void setSection(MainSection section);
-
-signals:
-    void sectionChanged();
-
 private:
+    // Silent in a scripted interface run; otherwise the desktop's notifications, whose
+    // activation opens the title prompt.
+    [[nodiscard]] std::unique_ptr<TitleNotifying> makeTitleNotifier();
     [[nodiscard]] AppWindow::Content mainWindowContent() const;
     // The engine kind for the launch arguments, the environment and the tools beside the
     // executable, as they are now, is incomplete.
     [[nodiscard]] bool isIncompleteInstallation() const;
-    [[nodiscard]] int sectionValue() const { return static_cast<int>(section()); }
 
     // Destroyed in reverse order: the windows go before the QML engine, and both before the
     // context and the engine the views show.

@@ -33,9 +33,6 @@ class AppContext : public QObject {
     QML_UNCREATABLE("The application builds the one context.")
     // A MainSection value (MainSection.Today, .History, .Settings in QML).
     Q_PROPERTY(int section READ sectionValue WRITE setSectionValue NOTIFY sectionChanged)
-    // A scripted interface run (scenario or gallery argument): no notification, no permission
-    // request, no file dialog or drop target where the views say so.
-    Q_PROPERTY(bool isUITestRun READ isUITestRun CONSTANT)
 
 public:
     struct Services {
@@ -48,6 +45,8 @@ public:
         TitleNotifying *notifier = nullptr;
         // Ends the application through its normal quit path (the live engine stops and saves).
         std::function<void()> quit;
+        // A scripted interface run (scenario or gallery argument): no notification and no
+        // permission request.
         bool isUITestRun = false;
     };
 

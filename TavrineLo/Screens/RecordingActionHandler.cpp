@@ -28,12 +28,6 @@ void RecordingActionHandler::press(const TodayAction &action)
     perform(toPerform);
 }
 
-void RecordingActionHandler::announce(const QString &text)
-{
-    if (context())
-        context()->announce(text);
-}
-
 void RecordingActionHandler::setPending(const std::optional<TodayAction> &pending)
 {
     if (pending == m_pending)

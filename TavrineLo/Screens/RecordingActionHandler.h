@@ -44,9 +44,6 @@ namespace tavrine {
 // performed, so it reads empty again once press() returns (pendingChanged fires twice).
 // C++ callers can use press(const TodayAction &).
 //
-// `announce(text)` posts an accessibility announcement through the context's announcer; the
-// same text twice posts two announcements.
-//
 // Without a context press() only clears the pending action. Main thread only.
 class RecordingActionHandler : public tavrine::ContextViewModel {
     Q_OBJECT
@@ -63,8 +60,6 @@ public:
     // Stores the action as pending, clears it and performs it.
     Q_INVOKABLE void press(const QVariant &action);
     void press(const TodayAction &action);
-
-    Q_INVOKABLE void announce(const QString &text);
 
 signals:
     void pendingChanged();

@@ -3,6 +3,7 @@
 #include "App/EngineProvider.h"
 #include "App/SingleInstance.h"
 #include "App/TavrineLoApp.h"
+#include "Components/AppContext.h"
 #include "Engine/MockEngine.h"
 #include "MenuBar/MenuBarController.h"
 #include "Theme/FontRegistry.h"
@@ -81,7 +82,7 @@ void TestApplication::buildsEverythingBeforeAnyWindow()
     m_app = makeApp(launch({"-TLOScenario", "idle"}));
 
     QVERIFY(qobject_cast<MockEngine *>(&m_app->engine()));
-    QCOMPARE(m_app->section(), MainSection::today);
+    QCOMPARE(m_app->context().section(), MainSection::today);
     QVERIFY(!m_app->titleRouter().target());
     QVERIFY(!FontRegistry::family(QLatin1String("Poppins-Regular")).isEmpty());
     QVERIFY(!FontRegistry::family(QLatin1String("Prata-Regular")).isEmpty());
@@ -233,22 +234,22 @@ void TestApplication::closingTheLastWindowDoesNotQuit()
 void TestApplication::settingsCommand()
 {
     m_app = makeApp(launch({"-TLOScenario", "idle"}));
-    QSignalSpy changed(m_app.get(), &TavrineLoApp::sectionChanged);
+    QSignalSpy changed(&m_app->context(), &AppContext::sectionChanged);
     AppWindow *main = m_app->windows().window(AppWindows::mainWindow);
     AppWindow *prompt = m_app->windows().window(AppWindows::titlePromptWindow);
 
     m_app->windows().open(AppWindows::mainWindow);
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
-    QCOMPARE(m_app->section(), MainSection::settings);
+    QCOMPARE(m_app->context().section(), MainSection::settings);
     QCOMPARE(changed.count(), 1);
     // Pressed again: already there, nothing changes.
     QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
     QCOMPARE(changed.count(), 1);
     // Comma alone is not the command.
-    m_app->setSection(MainSection::history);
+    m_app->context().setSection(MainSection::history);
     QTest::keyClick(main, Qt::Key_Comma);
-    QCOMPARE(m_app->section(), MainSection::history);
+    QCOMPARE(m_app->context().section(), MainSection::history);
 
     // From another window, with the main window closed: the section changes and the main
     // window stays closed until it is opened, then on that section.
@@ -256,10 +257,10 @@ void TestApplication::settingsCommand()
     m_app->windows().open(AppWindows::titlePromptWindow);
     QVERIFY(QTest::qWaitForWindowExposed(prompt));
     QTest::keyClick(prompt, Qt::Key_Comma, Qt::ControlModifier);
-    QCOMPARE(m_app->section(), MainSection::settings);
+    QCOMPARE(m_app->context().section(), MainSection::settings);
     QVERIFY(!main->isVisible());
     m_app->windows().open(AppWindows::mainWindow);
-    QCOMPARE(m_app->section(), MainSection::settings);
+    QCOMPARE(m_app->context().section(), MainSection::settings);
 }
 
 void TestApplication::reopenOpensTheMainWindowOnlyWhenNoneIsVisible()

@@ -207,10 +207,8 @@ void TestActions::announceSpeaksEveryText()
 {
     TestEngine engine(day(u"2025-03-09"));
     ScreenHarness harness(engine);
-    RecordingActionHandler handler;
-    handler.setContext(&harness.context());
-    handler.announce(u"Copiado"_s);
-    handler.announce(u"Copiado"_s);
+    harness.context().announce(u"Copiado"_s);
+    harness.context().announce(u"Copiado"_s);
     QCOMPARE(harness.announcer.announcements, (QStringList{u"Copiado"_s, u"Copiado"_s}));
 }
 
