@@ -121,15 +121,17 @@ T.ComboBox {
         opacity: control.enabled ? 1 : 0.45
     }
 
+    // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+    // component or delegate; they resolve at run time, which qmllint cannot follow here.
     delegate: T.ItemDelegate {
         id: entry
         required property int index
         required property var modelData
-        readonly property bool isCurrent: control.currentIndex === index
+        readonly property bool isCurrent: control.currentIndex === index // qmllint disable unqualified
 
         objectName: "pickerEntry"
         width: ListView.view ? ListView.view.width : implicitWidth
-        highlighted: control.highlightedIndex === index
+        highlighted: control.highlightedIndex === index // qmllint disable unqualified
         hoverEnabled: true
         leftPadding: 8
         rightPadding: 12
@@ -137,7 +139,7 @@ T.ComboBox {
         bottomPadding: 6
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        font: control.font
+        font: control.font // qmllint disable unqualified
         text: modelData && modelData.text !== undefined ? modelData.text : ""
 
         Accessible.role: Accessible.ListItem

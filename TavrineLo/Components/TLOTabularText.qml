@@ -26,14 +26,16 @@ Row {
 
     Repeater {
         model: root.text.split("")
+        // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+        // component or delegate; they resolve at run time, which qmllint cannot follow here.
         delegate: Text {
             required property string modelData
             readonly property bool isDigit: modelData >= "0" && modelData <= "9"
             text: modelData
-            font: root.font
-            color: root.color
+            font: root.font // qmllint disable unqualified
+            color: root.color // qmllint disable unqualified
             textFormat: Text.PlainText
-            width: isDigit ? root.digitWidth : implicitWidth
+            width: isDigit ? root.digitWidth : implicitWidth // qmllint disable unqualified
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
         }

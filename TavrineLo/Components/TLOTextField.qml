@@ -27,14 +27,16 @@ T.TextField {
     placeholderTextColor: TLOColor.textMuted
     verticalAlignment: TextInput.AlignVCenter
 
+    // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+    // component or delegate; they resolve at run time, which qmllint cannot follow here.
     cursorDelegate: Rectangle {
         id: cursor
         property bool blinkOn: true
         width: 1
         color: TLOColor.accent
-        visible: control.cursorVisible && blinkOn
+        visible: control.cursorVisible && blinkOn // qmllint disable unqualified
         Timer {
-            running: control.cursorVisible
+            running: control.cursorVisible // qmllint disable unqualified
             repeat: true
             interval: 530
             onTriggered: cursor.blinkOn = !cursor.blinkOn

@@ -121,11 +121,13 @@ Item {
 
                         Repeater {
                             model: TLOColor.tokens
+                            // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+                            // component or delegate; they resolve at run time, which qmllint cannot follow here.
                             delegate: Column {
                                 id: cell
                                 required property var modelData
                                 objectName: "swatch." + modelData.name
-                                width: grid.cellWidth
+                                width: grid.cellWidth // qmllint disable unqualified
                                 spacing: 6
 
                                 Accessible.role: Accessible.StaticText
@@ -150,7 +152,7 @@ Item {
                                 }
                                 Text {
                                     objectName: "swatchHex"
-                                    text: root.hexText(cell.modelData.hex)
+                                    text: root.hexText(cell.modelData.hex) // qmllint disable unqualified
                                     textFormat: Text.PlainText
                                     font: TLOFont.body(11, TLOFont.Regular)
                                     color: TLOColor.textMuted

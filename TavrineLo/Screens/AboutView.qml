@@ -56,8 +56,10 @@ ColumnLayout {
                 kind: TLOButtonKind.Secondary
                 text: "Ver licença"
                 Accessible.name: row.modelData.buttonLabel
+                // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+                // component or delegate; they resolve at run time, which qmllint cannot follow here.
                 onClicked: {
-                    sheet.name = row.modelData.name
+                    sheet.name = row.modelData.name // qmllint disable unqualified
                     // Read again at each opening.
                     sheet.licenseText = viewModel.licenseText(row.modelData.name)
                     sheet.open()

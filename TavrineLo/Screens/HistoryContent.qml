@@ -74,11 +74,13 @@ Item {
                 x: 16
                 width: parent.width - 2 * 16
 
+                // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+                // component or delegate; they resolve at run time, which qmllint cannot follow here.
                 Repeater {
-                    model: root.rows
+                    model: root.rows // qmllint disable unqualified
 
                     delegate: HistoryRow {
-                        width: list.width
+                        width: list.width // qmllint disable unqualified
                         onActionPressed: (action) => root.actionPressed(action)
                         onOpenTranscript: (recordingId) => root.openTranscript(recordingId)
                     }

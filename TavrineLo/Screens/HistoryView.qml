@@ -58,10 +58,12 @@ Rectangle {
         // (with its pending answer) when the sheet closes.
         contentItem: Loader {
             active: viewModel.transcriptId !== ""
+            // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+            // component or delegate; they resolve at run time, which qmllint cannot follow here.
             sourceComponent: TranscriptView {
-                context: root.context
-                recordingId: viewModel.transcriptId
-                onCloseRequested: sheet.close()
+                context: root.context // qmllint disable unqualified
+                recordingId: viewModel.transcriptId // qmllint disable unqualified
+                onCloseRequested: sheet.close() // qmllint disable unqualified
             }
         }
     }

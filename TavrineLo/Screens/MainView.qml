@@ -72,20 +72,22 @@ Rectangle {
 
     Component {
         id: todayScreen
+        // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+        // component or delegate; they resolve at run time, which qmllint cannot follow here.
         TodayView {
-            context: root.context
+            context: root.context // qmllint disable unqualified
         }
     }
     Component {
         id: historyScreen
         HistoryView {
-            context: root.context
+            context: root.context // qmllint disable unqualified
         }
     }
     Component {
         id: settingsScreen
         SettingsView {
-            context: root.context
+            context: root.context // qmllint disable unqualified
         }
     }
 
@@ -95,9 +97,9 @@ Rectangle {
             required property int modelData
             required property int index
             Shortcut {
-                sequence: "Ctrl+" + (index + 1)
+                sequence: "Ctrl+" + (index + 1) // qmllint disable unqualified
                 context: Qt.WindowShortcut
-                onActivated: root.context.section = modelData
+                onActivated: root.context.section = modelData // qmllint disable unqualified
             }
         }
     }

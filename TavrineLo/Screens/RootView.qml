@@ -31,16 +31,18 @@ Rectangle {
 
     Component {
         id: welcomeView
+        // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+        // component or delegate; they resolve at run time, which qmllint cannot follow here.
         WelcomeView {
-            context: root.context
-            onFinished: model.finishWelcome()
+            context: root.context // qmllint disable unqualified
+            onFinished: model.finishWelcome() // qmllint disable unqualified
         }
     }
 
     Component {
         id: mainView
         MainView {
-            context: root.context
+            context: root.context // qmllint disable unqualified
         }
     }
 }

@@ -27,14 +27,16 @@ Rectangle {
 
         Repeater {
             model: SidebarSections.entries
+            // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+            // component or delegate; they resolve at run time, which qmllint cannot follow here.
             delegate: TLOSidebarRow {
                 required property var modelData
                 width: parent.width
                 objectName: modelData.identifier
                 text: modelData.title
                 iconName: modelData.symbol
-                selected: root.context.section === modelData.section
-                onClicked: root.context.section = modelData.section
+                selected: root.context.section === modelData.section // qmllint disable unqualified
+                onClicked: root.context.section = modelData.section // qmllint disable unqualified
             }
         }
     }

@@ -28,10 +28,12 @@ Rectangle {
         Repeater {
             model: windowModel.model ? [windowModel.model] : []
 
+            // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+            // component or delegate; they resolve at run time, which qmllint cannot follow here.
             TitlePromptView {
                 required property TitlePromptModel modelData
                 titleModel: modelData
-                prompt: windowModel
+                prompt: windowModel // qmllint disable unqualified
             }
         }
 

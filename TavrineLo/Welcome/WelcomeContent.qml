@@ -68,23 +68,25 @@ Item {
 
     Component {
         id: folderStep
+        // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
+        // component or delegate; they resolve at run time, which qmllint cannot follow here.
         FolderStepView {
-            flow: root.flow
+            flow: root.flow // qmllint disable unqualified
         }
     }
 
     Component {
         id: modelStep
         ModelStepView {
-            flow: root.flow
+            flow: root.flow // qmllint disable unqualified
         }
     }
 
     Component {
         id: finishStep
         FinishStepView {
-            flow: root.flow
-            onFinished: root.finished()
+            flow: root.flow // qmllint disable unqualified
+            onFinished: root.finished() // qmllint disable unqualified
         }
     }
 }
