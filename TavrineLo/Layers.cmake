@@ -40,14 +40,15 @@ function(tavrine_check_layers)
     set(_layer_TavrinePresentation 1)
     set(_layer_TavrineTheme 2)
     set(_layer_TavrineComponents 3)
+    set(_layer_TavrineContext 3)
     set(_layer_TavrineWelcome 4)
     set(_layer_TavrineTitlePrompt 4)
     set(_layer_TavrineScreens 5)
     set(_layer_TavrineApp 6)
     set(_failures)
     set(_seen)
-    foreach(_library TavrineCore TavrinePresentation TavrineTheme TavrineComponents TavrineWelcome
-                     TavrineTitlePrompt TavrineScreens TavrineApp)
+    foreach(_library TavrineCore TavrinePresentation TavrineTheme TavrineComponents TavrineContext
+                     TavrineWelcome TavrineTitlePrompt TavrineScreens TavrineApp)
         _tavrine_direct_links(${_library} _links)
         foreach(_linked IN LISTS _links)
             if(DEFINED _layer_${_linked})
@@ -61,11 +62,12 @@ function(tavrine_check_layers)
     if(_failures)
         list(JOIN _failures ", " _failures)
         message(FATAL_ERROR "Links against the layers (a library may link only libraries of a lower layer: "
-                            "core < presentation < theme < components < welcome, title prompt < screens < shell): "
+                            "core < presentation < theme < components, context < welcome, title prompt < screens < shell): "
                             "${_failures}")
     endif()
     # A few links that must be there, so a misread of the link properties cannot pass unseen.
-    foreach(_required TavrineComponents>TavrinePresentation TavrineScreens>TavrineComponents TavrineApp>TavrineScreens)
+    foreach(_required TavrineComponents>TavrinePresentation TavrineContext>TavrinePresentation
+                      TavrineScreens>TavrineComponents TavrineScreens>TavrineContext TavrineApp>TavrineScreens)
         if(NOT _required IN_LIST _seen)
             message(FATAL_ERROR "Layer check: expected link ${_required} not found (the links were not read right)")
         endif()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppWindow.h"
-#include "Components/WindowOpener.h"
+#include "Context/WindowOpener.h"
 
 #include <QLatin1String>
 #include <QObject>

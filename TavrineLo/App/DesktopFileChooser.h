@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/FileChooser.h"
+#include "Context/FileChooser.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>

@@ -1,8 +1,8 @@
 #include "MenuBar/MenuBarController.h"
 
-#include "Components/AppContext.h"
 #include "Components/TLOIconShapes.h"
-#include "Components/WindowOpener.h"
+#include "Context/AppContext.h"
+#include "Context/WindowOpener.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/MenuBarPresentation.h"
 #include "Presentation/RootRoute.h"

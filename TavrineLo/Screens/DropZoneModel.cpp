@@ -1,6 +1,6 @@
 #include "Screens/DropZoneModel.h"
 
-#include "Components/FileChooser.h"
+#include "Context/FileChooser.h"
 #include "Engine/TavrineEngine.h"
 #include "Model/ImportError.h"
 #include "Model/Recording.h"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The dashed area under the today card through which a video or audio file is imported by

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The history's column: the title, then the empty message or the card with one row per

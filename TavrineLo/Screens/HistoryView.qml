@@ -1,6 +1,7 @@
 import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The history section: every recording the engine knows in a vertical scroll view, and the

@@ -1,6 +1,6 @@
 #include "Screens/HistoryViewModel.h"
 
-#include "Components/RecordingListModel.h"
+#include "Context/RecordingListModel.h"
 #include "Engine/TavrineEngine.h"
 #include "Screens/RecordingActionHandler.h"
 

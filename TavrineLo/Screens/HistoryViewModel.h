@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/ContextViewModel.h"
+#include "Context/ContextViewModel.h"
 #include "Model/LocalDay.h"
 #include "Presentation/HistoryRowPresentation.h"
 

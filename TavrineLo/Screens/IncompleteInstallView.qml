@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 
 // Shown instead of everything else when the installation lacks its media tools: says so and
 // offers to quit. Return quits too.

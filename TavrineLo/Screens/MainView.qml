@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The main view: the sidebar with the three sections and, beside it, the selected section's

@@ -1,6 +1,6 @@
 #include "Screens/RecordingActionHandler.h"
 
-#include "Components/WindowOpener.h"
+#include "Context/WindowOpener.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/TitlePromptRouter.h"
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 import Tavrine.Welcome
 

@@ -1,6 +1,6 @@
 #include "Screens/RootViewModel.h"
 
-#include "Components/AppContext.h"
+#include "Context/AppContext.h"
 #include "Presentation/RootRoute.h"
 
 namespace tavrine {

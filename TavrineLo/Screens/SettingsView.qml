@@ -1,6 +1,7 @@
 import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The settings section of the main window: the settings column in a vertical scroll view.

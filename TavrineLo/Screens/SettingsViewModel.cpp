@@ -1,7 +1,7 @@
 #include "Screens/SettingsViewModel.h"
 
-#include "Components/Clipboard.h"
-#include "Components/FileChooser.h"
+#include "Context/Clipboard.h"
+#include "Context/FileChooser.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/AdvancedServer.h"
 #include "Presentation/SettingsFeedback.h"

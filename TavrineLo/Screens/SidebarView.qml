@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The main window's sidebar: one row per section, the selected one marked; a row selects its

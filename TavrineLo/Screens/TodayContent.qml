@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // What the today screen draws: the title, the offline banner, the card with the latest

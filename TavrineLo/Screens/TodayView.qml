@@ -1,6 +1,7 @@
 import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // The today section: the latest recording's journey in a vertical scroll view. The action

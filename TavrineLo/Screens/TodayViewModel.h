@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/ContextViewModel.h"
+#include "Context/ContextViewModel.h"
 #include "Presentation/TodayPresentation.h"
 #include "Screens/RecordingActionHandler.h"
 

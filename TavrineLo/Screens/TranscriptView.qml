@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Screens
 
 // A recording's transcript, as the transcript sheet shows it: the title, the selectable text

@@ -1,6 +1,6 @@
 #include "Screens/TranscriptViewModel.h"
 
-#include "Components/Clipboard.h"
+#include "Context/Clipboard.h"
 #include "Engine/TavrineEngine.h"
 
 #include <QCoreApplication>

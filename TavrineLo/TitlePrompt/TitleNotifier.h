@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/TitleNotifying.h"
+#include "Context/TitleNotifying.h"
 #include "Model/LocalDay.h"
 
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 #include "TitlePrompt/TitlePromptCoordinator.h"
 
-#include "Components/AppContext.h"
-#include "Components/TitleNotifying.h"
-#include "Components/WindowOpener.h"
+#include "Context/AppContext.h"
+#include "Context/TitleNotifying.h"
+#include "Context/WindowOpener.h"
 #include "Engine/TavrineEngine.h"
 
 namespace tavrine {

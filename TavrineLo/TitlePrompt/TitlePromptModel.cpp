@@ -1,6 +1,6 @@
 #include "TitlePrompt/TitlePromptModel.h"
 
-#include "Components/TitleNotifying.h"
+#include "Context/TitleNotifying.h"
 #include "Engine/TavrineEngine.h"
 #include "Presentation/DayFormatter.h"
 #include "Presentation/RecordingDescription.h"

@@ -1,6 +1,7 @@
 import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.TitlePrompt
 
 // The "title-prompt" window's content: the form for the recording the router names (a new

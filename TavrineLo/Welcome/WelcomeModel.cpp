@@ -1,7 +1,7 @@
 #include "WelcomeModel.h"
 
-#include "Components/FileChooser.h"
-#include "Components/TitleNotifying.h"
+#include "Context/FileChooser.h"
+#include "Context/TitleNotifying.h"
 #include "Engine/TavrineEngine.h"
 
 #include <QDir>

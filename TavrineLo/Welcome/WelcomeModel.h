@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/ContextViewModel.h"
+#include "Context/ContextViewModel.h"
 #include "Model/EngineSettings.h"
 #include "Model/ModelState.h"
 #include "Welcome/ModelStepContent.h"

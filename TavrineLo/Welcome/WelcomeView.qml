@@ -1,6 +1,7 @@
 import QtQuick
 import Tavrine.Theme
 import Tavrine.Components
+import Tavrine.Context
 import Tavrine.Welcome
 
 // The first-run welcome flow: the flow's model for as long as the screen is shown, and its

@@ -3,7 +3,7 @@
 #include "App/EngineProvider.h"
 #include "App/SingleInstance.h"
 #include "App/TavrineLoApp.h"
-#include "Components/AppContext.h"
+#include "Context/AppContext.h"
 #include "Engine/MockEngine.h"
 #include "MenuBar/MenuBarController.h"
 #include "Theme/FontRegistry.h"

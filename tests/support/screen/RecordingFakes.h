@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Components/Announcer.h"
-#include "Components/Clipboard.h"
-#include "Components/FileChooser.h"
-#include "Components/TitleNotifying.h"
-#include "Components/WindowOpener.h"
+#include "Context/Announcer.h"
+#include "Context/Clipboard.h"
+#include "Context/FileChooser.h"
+#include "Context/TitleNotifying.h"
+#include "Context/WindowOpener.h"
 
 #include <QList>
 #include <QPointer>

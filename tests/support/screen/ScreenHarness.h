@@ -2,7 +2,7 @@
 
 #include "support/screen/RecordingFakes.h"
 
-#include "Components/AppContext.h"
+#include "Context/AppContext.h"
 #include "Engine/MockScenario.h"
 #include "Model/LocalDay.h"
 #include "Presentation/TitlePromptRouter.h"

@@ -1,4 +1,4 @@
-#include "Components/RecordingListModel.h"
+#include "Context/RecordingListModel.h"
 
 #include "support/RecordingFixtures.h"
 #include "support/TestEngine.h"

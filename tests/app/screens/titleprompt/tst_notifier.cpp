@@ -1,4 +1,4 @@
-#include "Components/AppContext.h"
+#include "Context/AppContext.h"
 #include "TitlePrompt/TitleNotifier.h"
 #include "TitlePrompt/TitlePromptCoordinator.h"
 

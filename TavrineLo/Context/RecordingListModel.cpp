@@ -1,4 +1,4 @@
-#include "Components/RecordingListModel.h"
+#include "Context/RecordingListModel.h"
 
 #include "Engine/TavrineEngine.h"
 

@@ -1,4 +1,4 @@
-#include "Components/ContextViewModel.h"
+#include "Context/ContextViewModel.h"
 
 #include "Engine/TavrineEngine.h"
 #include "Presentation/TitlePromptRouter.h"

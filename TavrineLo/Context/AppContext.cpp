@@ -1,7 +1,7 @@
-#include "Components/AppContext.h"
+#include "Context/AppContext.h"
 
-#include "Components/Announcer.h"
-#include "Components/WindowOpener.h"
+#include "Context/Announcer.h"
+#include "Context/WindowOpener.h"
 #include "Engine/TavrineEngine.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "Components/Clipboard.h"
+#include "Context/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Components/Announcer.h"
+#include "Context/Announcer.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/AppContext.h"
+#include "Context/AppContext.h"
 
 #include <QObject>
 #include <QPointer>
