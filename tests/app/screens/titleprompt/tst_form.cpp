@@ -230,6 +230,8 @@ void TestTitlePromptForm::mouseChoiceOfADayKeepsTheCaretInTheField()
 
     QVERIFY(harness.click(picker));
     QTRY_VERIFY(harness.isShown(QStringLiteral("pickerList")));
+    // The list is placed and laid out in the frame after it opens: click where it is drawn.
+    (void)harness.grab();
     QList<QQuickItem *> entries;
     for (QObject *entry : harness.findAll(QStringLiteral("pickerEntry"))) {
         if (auto *item = qobject_cast<QQuickItem *>(entry); item && item->isVisible())
