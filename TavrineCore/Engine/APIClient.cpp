@@ -30,13 +30,27 @@ void appendString(QByteArray &out, const QString &text)
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";
@@ -66,8 +80,8 @@ std::optional<QString> recordedAtText(const QDateTime &instant)
     const QDateTime local = instant.toTimeZone(LocalDay::timeZone());
     const QDate date = local.date();
     const QTime time = local.time();
-    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
-                                     date.day(), time.hour(), time.minute(), time.second());
+    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
+                                     time.hour(), time.minute(), time.second());
     const int offset = local.offsetFromUtc();
     if (offset == 0)
         return text + QLatin1Char('Z');
@@ -123,10 +137,8 @@ bool answerIsIncomplete(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::NoError)
         return false;
-    const bool httpContent = error >= QNetworkReply::ContentAccessDenied
-                             && error <= QNetworkReply::UnknownContentError;
-    const bool httpServer = error >= QNetworkReply::InternalServerError
-                            && error <= QNetworkReply::UnknownServerError;
+    const bool httpContent = error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError;
+    const bool httpServer = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
     return !(httpContent || httpServer);
 }
 
@@ -134,10 +146,9 @@ bool answerIsIncomplete(QNetworkReply::NetworkError error)
 // the manager's thread and deletes itself once it has handed over its outcome.
 class Attempt : public QObject {
 public:
-    Attempt(QNetworkAccessManager *session, std::chrono::milliseconds timeout, CancelToken token,
-            QObject *context, std::function<void(SubmissionOutcome)> done)
-        : m_session(session), m_timeout(timeout), m_token(std::move(token)), m_context(context),
-          m_done(std::move(done))
+    Attempt(QNetworkAccessManager *session, std::chrono::milliseconds timeout, CancelToken token, QObject *context,
+            std::function<void(SubmissionOutcome)> done)
+        : m_session(session), m_timeout(timeout), m_token(std::move(token)), m_context(context), m_done(std::move(done))
     {
         // The context going away abandons the attempt: its outcome has nowhere to go.
         connect(context, &QObject::destroyed, this, [this] {
@@ -147,8 +158,7 @@ public:
         // The hook may run on any thread; it only asks this object's thread to stop.
         m_hook.emplace(m_token, [this] {
             QMetaObject::invokeMethod(
-                this, [this] { finish(SubmissionOutcome::Retry{RetryReason::offline}); },
-                Qt::QueuedConnection);
+                this, [this] { finish(SubmissionOutcome::Retry{RetryReason::offline}); }, Qt::QueuedConnection);
         });
     }
 
@@ -192,8 +202,7 @@ private:
         connect(m_reply, &QIODevice::readyRead, this, &Attempt::read);
         connect(m_reply, &QNetworkReply::finished, this, &Attempt::answered);
         // A reply deleted under us (its manager destroyed) ends the attempt as offline.
-        connect(m_reply, &QObject::destroyed, this,
-                [this] { finish(SubmissionOutcome::Retry{RetryReason::offline}); });
+        connect(m_reply, &QObject::destroyed, this, [this] { finish(SubmissionOutcome::Retry{RetryReason::offline}); });
     }
 
     [[nodiscard]] int statusOf(QNetworkReply *reply) const
@@ -246,8 +255,8 @@ private:
         if (location.isEmpty() || m_redirects >= APIClient::maxRedirects)
             return false;
         const QUrl target = from.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
-        const bool downgrade = from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-                               && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        const bool downgrade = from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                               target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
         if (!target.isValid() || downgrade || !EngineSettings::isAllowedServerURL(target))
             return false;
         ++m_redirects;
@@ -280,8 +289,7 @@ private:
         dropReply();
         if (m_done && m_context) {
             QMetaObject::invokeMethod(
-                m_context.data(),
-                [done = std::move(m_done), outcome = std::move(outcome)] { done(outcome); },
+                m_context.data(), [done = std::move(m_done), outcome = std::move(outcome)] { done(outcome); },
                 Qt::QueuedConnection);
         }
         deleteLater();
@@ -305,10 +313,8 @@ private:
 
 } // namespace
 
-APIClient::APIClient(QUrl serverURL, QString appVersion, QNetworkAccessManager *session,
-                     std::chrono::milliseconds timeout)
-    : m_serverURL(std::move(serverURL)), m_appVersion(std::move(appVersion)), m_session(session),
-      m_timeout(timeout)
+APIClient::APIClient(QUrl serverURL, QString appVersion, QNetworkAccessManager *session, std::chrono::milliseconds timeout)
+    : m_serverURL(std::move(serverURL)), m_appVersion(std::move(appVersion)), m_session(session), m_timeout(timeout)
 {
 }
 
@@ -365,14 +371,16 @@ SubmissionOutcome APIClient::classify(int status, const QByteArray &body)
 {
     const std::optional<Reply> reply = decodeReply(body);
     if (status == 200) {
-        const std::optional<SubmissionResult> result =
-            reply && reply->result ? fromRawValue<SubmissionResult>(*reply->result) : std::nullopt;
+        const std::optional<SubmissionResult> result = reply && reply->result
+                                                           ? fromRawValue<SubmissionResult>(*reply->result)
+                                                           : std::nullopt;
         if (!result)
             return SubmissionOutcome::Retry{RetryReason::serverUnavailable};
         if (*result != SubmissionResult::duplicateSubmission)
             return SubmissionOutcome::Sent{*result};
-        const std::optional<SubmissionResult> original =
-            reply->originalResult ? fromRawValue<SubmissionResult>(*reply->originalResult) : std::nullopt;
+        const std::optional<SubmissionResult> original = reply->originalResult
+                                                             ? fromRawValue<SubmissionResult>(*reply->originalResult)
+                                                             : std::nullopt;
         return SubmissionOutcome::Sent{original.value_or(SubmissionResult::duplicateSubmission)};
     }
     if (status == 413 || status == 422) {

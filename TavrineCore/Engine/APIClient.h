@@ -33,8 +33,7 @@ public:
     static constexpr qsizetype maxAnswerBytes = 1024 * 1024;
     static constexpr int maxRedirects = 5;
 
-    APIClient(QUrl serverURL, QString appVersion, QNetworkAccessManager *session,
-              std::chrono::milliseconds timeout);
+    APIClient(QUrl serverURL, QString appVersion, QNetworkAccessManager *session, std::chrono::milliseconds timeout);
 
     [[nodiscard]] const QUrl &serverURL() const { return m_serverURL; }
     [[nodiscard]] const QString &appVersion() const { return m_appVersion; }

@@ -24,8 +24,7 @@ constexpr std::chrono::seconds liveIdleInterval{60};
 
 } // namespace
 
-EngineDependencies EngineDependencies::live(const QString &ffmpeg, const QString &ffprobe,
-                                            const QString &appVersion)
+EngineDependencies EngineDependencies::live(const QString &ffmpeg, const QString &ffprobe, const QString &appVersion)
 {
     const AppPaths paths = AppPaths::standard();
 

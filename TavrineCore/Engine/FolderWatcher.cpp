@@ -57,11 +57,11 @@ std::int64_t nanoseconds(const statx_timestamp &t)
 // than that moment less this.
 std::chrono::milliseconds fileClockLag()
 {
-    timespec tick {};
+    timespec tick{};
     if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
         return std::chrono::milliseconds(10);
-    return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(tick.tv_sec)
-                                                        + std::chrono::nanoseconds(tick.tv_nsec));
+    return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(tick.tv_sec) +
+                                                        std::chrono::nanoseconds(tick.tv_nsec));
 }
 
 void nameThisThread(const char *name)
@@ -84,8 +84,8 @@ public:
         const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (inotify < 0)
             return nullptr;
-        constexpr std::uint32_t mask = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
-            | IN_DELETE | IN_ATTRIB | IN_ONLYDIR;
+        constexpr std::uint32_t mask = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                       IN_DELETE | IN_ATTRIB | IN_ONLYDIR;
         const int stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (stop < 0 || ::inotify_add_watch(inotify, nativename::encode(folder).constData(), mask) < 0) {
             ::close(inotify);
@@ -158,26 +158,19 @@ private:
 };
 
 struct FolderWatcher::LoopState {
-    QDateTime since; // the loop's own copy: a pass may bring it back
+    QDateTime since;                              // the loop's own copy: a pass may bring it back
     StabilityTracker::Clock::time_point lastLook; // when the previous pass began (or start())
     StabilityTracker tracker;
     QHash<QString, int> unreadable; // failed probes per file, over the whole life of the loop
 };
 
 FolderWatcher::FolderWatcher(Parameters p)
-    : m_folder(nativename::fileUrl(standardizedPath(p.folder)))
-    , m_folderPath(standardizedPath(p.folder))
-    , m_since(p.since)
-    , m_interval(p.interval)
-    , m_idleInterval(p.idleInterval)
-    , m_minimumSeconds(p.minimumSeconds)
-    , m_maxUnreadableChecks(p.maxUnreadableChecks)
-    , m_fallbackStableTime(p.fallbackStableTime)
-    , m_isOpen(p.isOpen ? std::move(p.isOpen) : OpenTest(&OpenFileCheck::isOpen))
-    , m_probe(std::move(p.probe))
-    , m_onStable(std::move(p.onStable))
-    , m_onSinceBroughtBack(std::move(p.onSinceBroughtBack))
-    , m_signal(std::make_unique<WakeSignal>())
+    : m_folder(nativename::fileUrl(standardizedPath(p.folder))), m_folderPath(standardizedPath(p.folder)),
+      m_since(p.since), m_interval(p.interval), m_idleInterval(p.idleInterval), m_minimumSeconds(p.minimumSeconds),
+      m_maxUnreadableChecks(p.maxUnreadableChecks), m_fallbackStableTime(p.fallbackStableTime),
+      m_isOpen(p.isOpen ? std::move(p.isOpen) : OpenTest(&OpenFileCheck::isOpen)), m_probe(std::move(p.probe)),
+      m_onStable(std::move(p.onStable)), m_onSinceBroughtBack(std::move(p.onSinceBroughtBack)),
+      m_signal(std::make_unique<WakeSignal>())
 {
     for (const QUrl &url : std::as_const(p.known))
         m_known.insert(standardizedPath(url));
@@ -245,9 +238,8 @@ std::optional<FileSnapshot> snapshot(const QString &path)
 {
     struct statx st {};
     if (::statx(AT_FDCWD, nativename::encode(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_SIZE | STATX_MTIME, &st)
-            != 0
-        || (st.stx_mask & (STATX_SIZE | STATX_MTIME)) != (STATX_SIZE | STATX_MTIME))
+                STATX_SIZE | STATX_MTIME, &st) != 0 ||
+        (st.stx_mask & (STATX_SIZE | STATX_MTIME)) != (STATX_SIZE | STATX_MTIME))
         return std::nullopt;
     return FileSnapshot{std::int64_t(st.stx_size), nanoseconds(st.stx_mtime)};
 }
@@ -329,9 +321,8 @@ QList<QString> FolderWatcher::candidates(const QDateTime &since) const
             continue;
         struct statx st {};
         if (::statx(::dirfd(dir), entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                    STATX_TYPE | STATX_BTIME | STATX_CTIME, &st)
-                != 0
-            || !(st.stx_mask & STATX_TYPE) || !S_ISREG(st.stx_mode))
+                    STATX_TYPE | STATX_BTIME | STATX_CTIME, &st) != 0 ||
+            !(st.stx_mask & STATX_TYPE) || !S_ISREG(st.stx_mode))
             continue;
         std::int64_t born;
         if (st.stx_mask & STATX_BTIME)

@@ -68,15 +68,15 @@ public:
 
     // Fields in the order a designated initializer must name them.
     struct Parameters {
-        QUrl folder;                 // a local folder; kept in its standardized form
-        QDateTime since;             // files born before it are never considered
-        QList<QUrl> known;           // files never to consider (kept as standardized paths)
+        QUrl folder;                                   // a local folder; kept in its standardized form
+        QDateTime since;                               // files born before it are never considered
+        QList<QUrl> known;                             // files never to consider (kept as standardized paths)
         std::chrono::milliseconds interval{5000};      // pause while some file is tracked
         std::chrono::milliseconds idleInterval{60000}; // pause while none is
         double minimumSeconds = 60;
         int maxUnreadableChecks = 12;
         std::chrono::milliseconds fallbackStableTime{40000};
-        OpenTest isOpen;             // empty: OpenFileCheck::isOpen
+        OpenTest isOpen; // empty: OpenFileCheck::isOpen
         Probe probe;
         Handover onStable;
         // Called on the watcher's thread, like onStable, each time a pass brings a future

@@ -109,12 +109,12 @@ LiveEngine::LiveEngine(EngineDependencies dependencies, int lockDescriptor)
         r = recovered(std::move(r));
     setRecordings(loaded);
 
-    m_queue = std::make_unique<SubmissionQueue>(
-        [this] { return m_deps.makeTransport(settings().serverURL); }, m_deps.clock, m_log,
-        [this](const QUuid &id, const SubmissionState &state) {
-            mutate(id, [&](Recording &r) { r.submission = state; });
-            persist();
-        });
+    m_queue = std::make_unique<SubmissionQueue>([this] { return m_deps.makeTransport(settings().serverURL); },
+                                                m_deps.clock, m_log,
+                                                [this](const QUuid &id, const SubmissionState &state) {
+                                                    mutate(id, [&](Recording &r) { r.submission = state; });
+                                                    persist();
+                                                });
 
     persist();
     m_log->info(QStringLiteral("motor iniciado com %1 gravações no histórico").arg(recordings().size()));
@@ -158,8 +158,8 @@ LocalDay LiveEngine::today() const
 
 Recording LiveEngine::recovered(Recording recording)
 {
-    if (recording.transcription.is<TranscriptionState::Extracting>()
-        || recording.transcription.is<TranscriptionState::Transcribing>())
+    if (recording.transcription.is<TranscriptionState::Extracting>() ||
+        recording.transcription.is<TranscriptionState::Transcribing>())
         recording.transcription = TranscriptionState::Queued{};
     if (recording.submission.is<SubmissionState::Sending>())
         recording.submission = SubmissionState::Waiting{};
@@ -169,8 +169,7 @@ Recording LiveEngine::recovered(Recording recording)
 void LiveEngine::clearTemporary(const QString &folder)
 {
     const QDir dir(folder);
-    const QFileInfoList items =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList items = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &item : items) {
         // A link is removed itself; its target, wherever it is, is left alone.
         if (item.isDir() && !item.isSymLink())
@@ -187,9 +186,7 @@ void LiveEngine::start()
     m_started = true;
 
     QPointer<LiveEngine> self(this);
-    m_deps.network->start([self](bool online) {
-        postToMain(self, [online](LiveEngine &e) { e.setOnline(online); });
-    });
+    m_deps.network->start([self](bool online) { postToMain(self, [online](LiveEngine &e) { e.setOnline(online); }); });
     m_networkStarted = true;
 
     setupMayHaveChanged();

@@ -43,8 +43,8 @@ QFuture<void> LiveEngine::downloadModel()
 {
     // Only one download ever runs, whatever the model's state says meanwhile: a second one
     // would write the same partial file.
-    if (m_download || model().is<ModelState::Downloading>() || model().is<ModelState::Verifying>()
-        || model().is<ModelState::Ready>())
+    if (m_download || model().is<ModelState::Downloading>() || model().is<ModelState::Verifying>() ||
+        model().is<ModelState::Ready>())
         return QtFuture::makeReadyFuture();
 
     setModel(ModelState::Downloading{0, 0, 0});
@@ -111,7 +111,8 @@ void LiveEngine::downloadEnded(const std::shared_ptr<Download> &download, std::o
         bool requeued = false;
         for (const Recording &r : QList<Recording>(recordings())) {
             const auto *failed = r.transcription.as<TranscriptionState::Failed>();
-            if (failed && failed->failure == TranscriptionFailure::modelUnavailable && !r.title.is<TitleState::Ignored>()) {
+            if (failed && failed->failure == TranscriptionFailure::modelUnavailable &&
+                !r.title.is<TitleState::Ignored>()) {
                 mutate(r.id, [](Recording &changed) { changed.transcription = TranscriptionState::Queued{}; });
                 requeued = true;
             }
@@ -184,8 +185,8 @@ Result<QUuid, ImportError> LiveEngine::importFile(const QUrl &file)
     // Only an absolute local path names a file: a relative one would depend on the working
     // folder, and the history cannot keep it.
     struct stat status {};
-    if (!storedjson::isLocalFileUrl(file)
-        || ::lstat(nativename::encode(nativename::localPath(file)).constData(), &status) != 0)
+    if (!storedjson::isLocalFileUrl(file) ||
+        ::lstat(nativename::encode(nativename::localPath(file)).constData(), &status) != 0)
         return failure(ImportError::unreadable);
     if (!S_ISREG(status.st_mode))
         return failure(ImportError::unreadable);

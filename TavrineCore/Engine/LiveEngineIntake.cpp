@@ -47,21 +47,22 @@ void LiveEngine::restartWatcher()
         .maxUnreadableChecks = maxUnreadableChecks,
         .fallbackStableTime = fallbackStableTime,
         .isOpen = {},
-        .probe = [extractor = m_deps.extractor](const QString &path, const CancelToken &cancel) {
-            return extractor->probeDuration(path, cancel);
-        },
-        .onStable = [self](const FolderWatcher::Candidate &candidate) {
-            postToMain(self, [candidate](LiveEngine &e) { e.handleDetected(candidate); });
-        },
+        .probe = [extractor = m_deps.extractor](
+                     const QString &path, const CancelToken &cancel) { return extractor->probeDuration(path, cancel); },
+        .onStable =
+            [self](const FolderWatcher::Candidate &candidate) {
+                postToMain(self, [candidate](LiveEngine &e) { e.handleDetected(candidate); });
+            },
         // The clock was put right while watching: the watcher has already moved on to the real
         // now. A report whose start is no longer the engine's (a new folder, or the engine's own
         // clock check came first) is stale.
-        .onSinceBroughtBack = [self](const QDateTime &from, const QDateTime &to) {
-            postToMain(self, [from, to](LiveEngine &e) {
-                if (e.m_started && e.m_state.watchStartedAt == from)
-                    (void)e.bringWatchStartBack(to);
-            });
-        },
+        .onSinceBroughtBack =
+            [self](const QDateTime &from, const QDateTime &to) {
+                postToMain(self, [from, to](LiveEngine &e) {
+                    if (e.m_started && e.m_state.watchStartedAt == from)
+                        (void)e.bringWatchStartBack(to);
+                });
+            },
     });
     m_watcher->start();
 
@@ -90,8 +91,8 @@ void LiveEngine::handleDetected(const FolderWatcher::Candidate &candidate)
             continue;
         if (r.transcription.is<TranscriptionState::Failed>())
             continue;
-        m_log->info(fileName + QStringLiteral(" é outra versão de ") + r.fileName()
-                    + QStringLiteral(" (remux do OBS); ignorado"));
+        m_log->info(fileName + QStringLiteral(" é outra versão de ") + r.fileName() +
+                    QStringLiteral(" (remux do OBS); ignorado"));
         return;
     }
 
@@ -104,8 +105,9 @@ void LiveEngine::handleDetected(const FolderWatcher::Candidate &candidate)
         .day = clampedDay(candidate.modified),
         .audioSeconds = candidate.duration,
         .title = TitleState::Pending{},
-        .transcription = candidate.duration ? TranscriptionState(TranscriptionState::Queued{})
-                                            : TranscriptionState(TranscriptionState::Failed{TranscriptionFailure::unreadable}),
+        .transcription = candidate.duration
+                             ? TranscriptionState(TranscriptionState::Queued{})
+                             : TranscriptionState(TranscriptionState::Failed{TranscriptionFailure::unreadable}),
         .submission = SubmissionState::Waiting{},
     };
     insert(recording);

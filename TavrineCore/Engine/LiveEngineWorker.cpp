@@ -52,7 +52,8 @@ void LiveEngine::pumpTranscriptions()
         return;
     auto worker = std::make_shared<Worker>();
     m_worker = worker;
-    QMetaObject::invokeMethod(this, [this, worker] { workerPass(worker); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, worker] { workerPass(worker); }, Qt::QueuedConnection);
 }
 
 std::optional<QUuid> LiveEngine::nextQueued() const
@@ -95,7 +96,8 @@ void LiveEngine::jobEnded(const std::shared_ptr<Worker> &worker, const std::shar
         m_currentJob.reset();
     if (worker->cancelled)
         return;
-    QMetaObject::invokeMethod(this, [this, worker] { workerPass(worker); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, worker] { workerPass(worker); }, Qt::QueuedConnection);
 }
 
 void LiveEngine::transcribe(const std::shared_ptr<Job> &job)

@@ -34,12 +34,25 @@ QString unescapeValue(QStringView raw)
             continue;
         }
         switch (raw[++i].unicode()) {
-        case 's': value += u' '; break;
-        case 'n': value += u'\n'; break;
-        case 't': value += u'\t'; break;
-        case 'r': value += u'\r'; break;
-        case '\\': value += u'\\'; break;
-        default: value += u'\\'; value += raw[i]; break;
+        case 's':
+            value += u' ';
+            break;
+        case 'n':
+            value += u'\n';
+            break;
+        case 't':
+            value += u'\t';
+            break;
+        case 'r':
+            value += u'\r';
+            break;
+        case '\\':
+            value += u'\\';
+            break;
+        default:
+            value += u'\\';
+            value += raw[i];
+            break;
         }
     }
     return value;
@@ -102,11 +115,21 @@ QString escapeValue(const QString &value)
     QString out;
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        default: out += c; break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -128,8 +151,8 @@ MainAppLoginItem::MainAppLoginItem(QString executable) : m_executable(std::move(
 
 QString MainAppLoginItem::entryPath() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
-        + QLatin1String(build::applicationId) + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/") +
+           QLatin1String(build::applicationId) + QStringLiteral(".desktop");
 }
 
 QString MainAppLoginItem::execValue(const QStringList &arguments)

@@ -1,6 +1,5 @@
 #include "Engine/MockEngine.h"
 
-
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QPromise>
@@ -91,8 +90,7 @@ private:
     QFutureWatcher<void> m_watcher;
 };
 
-MockEngine::MockEngine(MockScenario scenario, const LocalDay &today, std::chrono::milliseconds stepDelay,
-                       QObject *parent)
+MockEngine::MockEngine(MockScenario scenario, const LocalDay &today, std::chrono::milliseconds stepDelay, QObject *parent)
     : TavrineEngine(parent), m_today(today), m_stepDelay(stepDelay)
 {
     MockScenario::State state = scenario.state(today);

@@ -114,8 +114,7 @@ Sample refused(AttentionReason reason, qint64 dayOffset = 0)
 
 Sample failedWith(TranscriptionFailure failure, qint64 dayOffset = 0, const QString &title = defaultTitle())
 {
-    return Sample{
-        .dayOffset = dayOffset, .title = provided(title), .transcription = TranscriptionState::Failed{failure}};
+    return Sample{.dayOffset = dayOffset, .title = provided(title), .transcription = TranscriptionState::Failed{failure}};
 }
 
 Sample sentAs(SubmissionResult result, qint64 dayOffset = 0, const QString &title = defaultTitle())
@@ -244,8 +243,7 @@ MockScenario::State MockScenario::state(const LocalDay &today) const
         only(sentAs(SubmissionResult::existing));
         break;
     case needsAttentionRejected:
-        only(refused(
-            AttentionReason::Rejected{ServerRejection{422, QStringLiteral("title_does_not_fit"), std::nullopt}}));
+        only(refused(AttentionReason::Rejected{ServerRejection{422, QStringLiteral("title_does_not_fit"), std::nullopt}}));
         break;
     case needsAttentionTooLarge:
         only(refused(AttentionReason::TooLarge{}));

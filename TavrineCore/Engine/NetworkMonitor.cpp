@@ -110,8 +110,8 @@ std::optional<bool> usableDefaultRoute(int sock, unsigned char family, const QHa
         if (online || message->nlmsg_type != RTM_NEWROUTE)
             return;
         const auto *route = static_cast<const rtmsg *>(NLMSG_DATA(message));
-        if (route->rtm_family != family || route->rtm_dst_len != 0 || route->rtm_type != RTN_UNICAST
-            || route->rtm_table == RT_TABLE_LOCAL || (route->rtm_flags & RTNH_F_LINKDOWN))
+        if (route->rtm_family != family || route->rtm_dst_len != 0 || route->rtm_type != RTN_UNICAST ||
+            route->rtm_table == RT_TABLE_LOCAL || (route->rtm_flags & RTNH_F_LINKDOWN))
             return;
         int length = int(RTM_PAYLOAD(message));
         for (auto *attribute = RTM_RTA(route); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {

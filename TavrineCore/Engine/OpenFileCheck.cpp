@@ -64,8 +64,8 @@ Scan scanProcesses(const struct stat &target)
             // Follows the descriptor's link to what it holds open, so a file renamed or moved
             // since it was opened is still recognised by its device and inode.
             struct stat held {};
-            if (::fstatat(fdDir, descriptor->d_name, &held, 0) == 0 && held.st_ino == target.st_ino
-                && held.st_dev == target.st_dev) {
+            if (::fstatat(fdDir, descriptor->d_name, &held, 0) == 0 && held.st_ino == target.st_ino &&
+                held.st_dev == target.st_dev) {
                 found = true;
                 break;
             }

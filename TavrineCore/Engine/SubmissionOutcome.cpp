@@ -40,9 +40,7 @@ QString describe(const SubmissionOutcome &outcome)
     return std::visit(
         Overloaded{
             [](const SubmissionOutcome::Sent &s) { return QStringLiteral("sent(%1)").arg(rawValue(s.result)); },
-            [](const SubmissionOutcome::Attention &a) {
-                return QStringLiteral("attention(%1)").arg(describe(a.reason));
-            },
+            [](const SubmissionOutcome::Attention &a) { return QStringLiteral("attention(%1)").arg(describe(a.reason)); },
             [](const SubmissionOutcome::Retry &r) { return QStringLiteral("retry(%1)").arg(rawValue(r.reason)); },
         },
         outcome.value);

@@ -31,7 +31,9 @@ struct SubmissionOutcome : CaseAccess<SubmissionOutcome> {
     using Value = std::variant<Sent, Attention, Retry>;
 
     template <CaseOf<Value> C>
-    SubmissionOutcome(C c) : value(std::move(c)) {}
+    SubmissionOutcome(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const SubmissionOutcome &) const = default;
 
     Value value;

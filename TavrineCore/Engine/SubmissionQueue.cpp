@@ -35,8 +35,8 @@ struct SubmissionQueue::Run {
 
 SubmissionQueue::SubmissionQueue(TransportFactory transport, std::shared_ptr<EngineClock> clock,
                                  std::shared_ptr<EngineLog> log, Update update, QObject *parent)
-    : QObject(parent), m_transport(std::move(transport)), m_clock(std::move(clock)),
-      m_log(std::move(log)), m_update(std::move(update))
+    : QObject(parent), m_transport(std::move(transport)), m_clock(std::move(clock)), m_log(std::move(log)),
+      m_update(std::move(update))
 {
 }
 
@@ -60,7 +60,8 @@ void SubmissionQueue::enqueue(const Recording &recording, const QString &transcr
         .payload = SubmissionPayload::from(recording, transcript),
     });
     m_tasks.insert(run->id, Registered{run->token, run});
-    QMetaObject::invokeMethod(this, [this, run] { pass(run); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, run] { pass(run); }, Qt::QueuedConnection);
 }
 
 void SubmissionQueue::cancel(const QUuid &recordingID)
@@ -190,8 +191,7 @@ void SubmissionQueue::end(const Run &run)
         m_tasks.erase(task);
 }
 
-std::optional<AttentionReason> SubmissionQueue::localProblem(const Recording &recording,
-                                                             const QString &transcript) const
+std::optional<AttentionReason> SubmissionQueue::localProblem(const Recording &recording, const QString &transcript) const
 {
     // Evaluated before every attempt, so a run that keeps failing for over a week ends here.
     // The day comes first: a short transcript of a day out of range is dayOutOfRange.

@@ -34,8 +34,8 @@ public:
     using Update = std::function<void(const QUuid &recordingID, const SubmissionState &state)>;
 
     // `log` may be null: then nothing is logged and every state is still reported.
-    SubmissionQueue(TransportFactory transport, std::shared_ptr<EngineClock> clock,
-                    std::shared_ptr<EngineLog> log, Update update, QObject *parent = nullptr);
+    SubmissionQueue(TransportFactory transport, std::shared_ptr<EngineClock> clock, std::shared_ptr<EngineLog> log,
+                    Update update, QObject *parent = nullptr);
     // Abandons every run without reporting anything.
     ~SubmissionQueue() override;
 
@@ -73,8 +73,7 @@ private:
     void attempted(const std::shared_ptr<Run> &run, const SubmissionOutcome &outcome);
     void pause(const std::shared_ptr<Run> &run, std::chrono::seconds delay);
     void end(const Run &run);
-    [[nodiscard]] std::optional<AttentionReason> localProblem(const Recording &recording,
-                                                              const QString &transcript) const;
+    [[nodiscard]] std::optional<AttentionReason> localProblem(const Recording &recording, const QString &transcript) const;
     void info(const QString &message) const;
     void error(const QString &message) const;
 

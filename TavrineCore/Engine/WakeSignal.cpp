@@ -30,8 +30,8 @@ bool consume(int fd)
 } // namespace
 
 WakeSignal::WakeSignal()
-    : m_event(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    , m_timer(::timerfd_create(CLOCK_BOOTTIME, TFD_CLOEXEC | TFD_NONBLOCK))
+    : m_event(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_timer(::timerfd_create(CLOCK_BOOTTIME, TFD_CLOEXEC | TFD_NONBLOCK))
 {
 }
 

@@ -35,13 +35,12 @@ public:
 
     // The recording's duration in seconds, finite and greater than 0; absent when it cannot be
     // told (unreadable file, tool failure, cancellation). Never fails otherwise.
-    [[nodiscard]] virtual std::optional<double> probeDuration(const QString &file,
-                                                              const CancelToken &cancel) const = 0;
+    [[nodiscard]] virtual std::optional<double> probeDuration(const QString &file, const CancelToken &cancel) const = 0;
 
     // Writes the first audio stream of `file` into a new WAV file in `directory` (created with
     // its parents when missing). A failed or cancelled extraction leaves no file behind.
-    [[nodiscard]] virtual Result<ExtractedAudio, ExtractionError>
-    extract(const QString &file, const QString &directory, const CancelToken &cancel) const = 0;
+    [[nodiscard]] virtual Result<ExtractedAudio, ExtractionError> extract(const QString &file, const QString &directory,
+                                                                          const CancelToken &cancel) const = 0;
 };
 
 } // namespace tavrine

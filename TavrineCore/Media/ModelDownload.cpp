@@ -41,8 +41,8 @@ public:
         // The hook may run on any thread; the abort itself happens on this one. A call still
         // queued when this object is gone is dropped by Qt.
         CancelHook hook(cancel, [this] {
-            QMetaObject::invokeMethod(this, [this] { abort(QStringLiteral("cancelled")); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { abort(QStringLiteral("cancelled")); }, Qt::QueuedConnection);
         });
         send(m_download.url);
         if (!m_ended)
@@ -278,8 +278,7 @@ private:
 } // namespace
 
 Result<void, QString> ModelDownload::run(const ModelStore::Configuration &configuration,
-                                         const ModelProviding::Progress &progress,
-                                         const CancelToken &cancel) const
+                                         const ModelProviding::Progress &progress, const CancelToken &cancel) const
 {
     Transfer transfer(*this, configuration, progress);
     return transfer.run(cancel);

@@ -41,8 +41,7 @@ struct ModelDownload {
     // failure or cancellation stay. A body that runs past `total` is cut there and counts as
     // ended: the file is then longer than the model and fails verification.
     [[nodiscard]] Result<void, QString> run(const ModelStore::Configuration &configuration,
-                                            const ModelProviding::Progress &progress,
-                                            const CancelToken &cancel) const;
+                                            const ModelProviding::Progress &progress, const CancelToken &cancel) const;
 
     // The first byte position of a Content-Range value: the last blank-separated word, up to
     // its first "-", as a decimal number. "bytes 1000-1999/2000" gives 1000; "bytes */2000",

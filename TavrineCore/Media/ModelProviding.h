@@ -43,8 +43,7 @@ public:
     //
     // Stopping `cancel` ends a running transfer promptly (or a verification between two of its
     // reads) with `network`; what was downloaded stays for the next call, which resumes from it.
-    [[nodiscard]] virtual Result<void, ModelFailure> download(const Progress &progress,
-                                                              const CancelToken &cancel) = 0;
+    [[nodiscard]] virtual Result<void, ModelFailure> download(const Progress &progress, const CancelToken &cancel) = 0;
 };
 
 } // namespace tavrine

@@ -159,8 +159,7 @@ Result<void, ModelFailure> ModelStore::download(const Progress &progress, const 
 
     report(ModelState::Verifying{});
     const bool rightSize = sizeOf(partial) == m_model.size;
-    const Result<QString, QString> digest =
-        rightSize ? hashFile(partial, cancel) : failure(QStringLiteral("wrong size"));
+    const Result<QString, QString> digest = rightSize ? hashFile(partial, cancel) : failure(QStringLiteral("wrong size"));
     // A verification cut short says nothing about the file: it stays for the next attempt.
     if (cancel.stop_requested())
         return failure(ModelFailure::network);

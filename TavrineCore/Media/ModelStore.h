@@ -69,8 +69,7 @@ public:
     // fails with `checksumMismatch`; it then replaces any model file (a failed move:
     // `checksumMismatch`, partial file kept), the marker is written (a failure of that write
     // is not reported) and the download ends `ready`.
-    [[nodiscard]] Result<void, ModelFailure> download(const Progress &progress,
-                                                      const CancelToken &cancel) override;
+    [[nodiscard]] Result<void, ModelFailure> download(const Progress &progress, const CancelToken &cancel) override;
 
     // The lower-case hexadecimal SHA-256 digest of the file's contents (64 characters), read
     // in 8 MiB pieces; or the system's description when the file cannot be opened or read.

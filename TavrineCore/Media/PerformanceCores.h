@@ -12,8 +12,7 @@ namespace tavrine::PerformanceCores {
 // when it names an allowed CPU, else those with the highest cpu_capacity when every allowed
 // CPU reports one, else all of them; CPUs sharing one core (SMT siblings) count once. Absent
 // when a CPU's topology cannot be read or no CPU is allowed.
-[[nodiscard]] std::optional<int> fastPhysicalCores(const QString &sysDevices,
-                                                   const QList<int> &allowedCpus);
+[[nodiscard]] std::optional<int> fastPhysicalCores(const QString &sysDevices, const QList<int> &allowedCpus);
 
 // When the topology cannot be read: half of the active processors (rounded down) from 4 of
 // them on, otherwise 1.

@@ -182,8 +182,7 @@ Result<ProcessResult, ProcessError> ProcessRunner::run(const QString &executable
     ::posix_spawnattr_setsigmask(&setup.attributes, &none);
     ::posix_spawnattr_setsigdefault(&setup.attributes, &all);
     ::posix_spawnattr_setpgroup(&setup.attributes, 0);
-    ::posix_spawnattr_setflags(&setup.attributes,
-                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     const QByteArray program = nativename::encode(executable);
     std::vector<QByteArray> encoded;
@@ -208,8 +207,7 @@ Result<ProcessResult, ProcessError> ProcessRunner::run(const QString &executable
         if (state.cancelled)
             return failure(ProcessError{ProcessError::Kind::cancelled});
         pid_t child = 0;
-        spawnError = ::posix_spawn(&child, program.constData(), &setup.actions, &setup.attributes, argv.data(),
-                                   environ);
+        spawnError = ::posix_spawn(&child, program.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
         if (spawnError == 0)
             state.child = child;
     }

@@ -57,8 +57,7 @@ public:
     // killDelay) and still returns the child's result, with a non-zero status. The caller
     // checks its own token after the call to tell a cancelled run from a failing tool. A
     // non-zero exit status is not an error. There is no time-out.
-    [[nodiscard]] static Result<ProcessResult, ProcessError> run(const QString &executable,
-                                                                 const QStringList &arguments,
+    [[nodiscard]] static Result<ProcessResult, ProcessError> run(const QString &executable, const QStringList &arguments,
                                                                  const CancelToken &cancel = {});
 };
 

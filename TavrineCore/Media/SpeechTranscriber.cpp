@@ -5,10 +5,7 @@ namespace tavrine {
 QString description(const TranscriberError &error)
 {
     struct Describe {
-        QString operator()(const TranscriberError::Failed &f) const
-        {
-            return QStringLiteral("failed(%1)").arg(f.code);
-        }
+        QString operator()(const TranscriberError::Failed &f) const { return QStringLiteral("failed(%1)").arg(f.code); }
         QString operator()(const TranscriberError::ModelUnavailable &) const
         {
             return QStringLiteral("modelUnavailable");
@@ -18,10 +15,7 @@ QString description(const TranscriberError &error)
         {
             return QStringLiteral("audioTooLong(%1)").arg(a.samples);
         }
-        QString operator()(const TranscriberError::Cancelled &) const
-        {
-            return QStringLiteral("cancelled");
-        }
+        QString operator()(const TranscriberError::Cancelled &) const { return QStringLiteral("cancelled"); }
     };
     return std::visit(Describe{}, error.value);
 }

@@ -42,7 +42,9 @@ struct TranscriberError : CaseAccess<TranscriberError> {
     using Value = std::variant<Failed, ModelUnavailable, SystemError, AudioTooLong, Cancelled>;
 
     template <CaseOf<Value> C>
-    TranscriberError(C c) : value(std::move(c)) {}
+    TranscriberError(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const TranscriberError &) const = default;
 
     Value value;
@@ -65,8 +67,8 @@ public:
     // The cleaned transcript of the WAV file at `wavPath`. Blocks the calling thread (never
     // the main thread) until the recognition has ended; calls on one transcriber run one after
     // the other. Stopping `cancel` ends a running recognition early with `Cancelled`.
-    [[nodiscard]] virtual Result<QString, TranscriberError>
-    transcribe(const QString &wavPath, const Progress &progress, const CancelToken &cancel) = 0;
+    [[nodiscard]] virtual Result<QString, TranscriberError> transcribe(const QString &wavPath, const Progress &progress,
+                                                                       const CancelToken &cancel) = 0;
 };
 
 } // namespace tavrine

@@ -25,8 +25,8 @@ void toJournal(ggml_log_level level, const char *text, void *)
         --length;
     if (length == 0)
         return;
-    sd_journal_send("MESSAGE=%.*s", length, text, "PRIORITY=%d", LOG_DEBUG,
-                    "SYSLOG_IDENTIFIER=%s", build::applicationId, "CATEGORY=whisper", nullptr);
+    sd_journal_send("MESSAGE=%.*s", length, text, "PRIORITY=%d", LOG_DEBUG, "SYSLOG_IDENTIFIER=%s",
+                    build::applicationId, "CATEGORY=whisper", nullptr);
 }
 
 } // namespace

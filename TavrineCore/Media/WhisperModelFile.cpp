@@ -63,8 +63,8 @@ private:
 };
 
 struct HyperParameters {
-    qint32 vocabulary, audioContext, audioState, audioHeads, audioLayers, textContext, textState,
-        textHeads, textLayers, mels, fileType;
+    qint32 vocabulary, audioContext, audioState, audioHeads, audioLayers, textContext, textState, textHeads, textLayers,
+        mels, fileType;
 };
 
 // The file types the library's loader knows: f32, f16 and its quantisations. Any other value
@@ -72,8 +72,18 @@ struct HyperParameters {
 bool isKnownFileType(qint32 fileType)
 {
     switch (fileType % 1000) {
-    case 0: case 1: case 2: case 3: case 7: case 8: case 9:
-    case 10: case 11: case 12: case 13: case 14:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
         return fileType >= 0;
     default:
         return false;
@@ -82,16 +92,14 @@ bool isKnownFileType(qint32 fileType)
 
 bool saneHyperParameters(const HyperParameters &h)
 {
-    const qint32 dims[] = {h.vocabulary, h.audioContext, h.audioState, h.audioHeads,
-                           h.audioLayers, h.textContext, h.textState, h.textHeads,
-                           h.textLayers, h.mels};
+    const qint32 dims[] = {h.vocabulary,  h.audioContext, h.audioState, h.audioHeads, h.audioLayers,
+                           h.textContext, h.textState,    h.textHeads,  h.textLayers, h.mels};
     for (qint32 d : dims) {
         if (d < 1 || d > kLargestDimension)
             return false;
     }
-    return h.vocabulary >= kSmallestVocabulary && h.audioState == h.textState
-           && h.audioState % h.audioHeads == 0 && h.textState % h.textHeads == 0
-           && isKnownFileType(h.fileType);
+    return h.vocabulary >= kSmallestVocabulary && h.audioState == h.textState && h.audioState % h.audioHeads == 0 &&
+           h.textState % h.textHeads == 0 && isKnownFileType(h.fileType);
 }
 
 // Every tensor the loader creates for these hyper-parameters, with its shape.
@@ -147,8 +155,8 @@ bool checkTensors(Reader &in, const HyperParameters &h)
         const auto dims = in.i32();
         const auto nameLength = in.i32();
         const auto type = in.i32();
-        if (!dims || !nameLength || !type || *dims < 1 || *dims > 4 || *nameLength < 1
-            || *nameLength > kLongestTensorName || *type < 0 || *type >= GGML_TYPE_COUNT)
+        if (!dims || !nameLength || !type || *dims < 1 || *dims > 4 || *nameLength < 1 ||
+            *nameLength > kLongestTensorName || *type < 0 || *type >= GGML_TYPE_COUNT)
             return false;
         const auto ggmlType = ggml_type(*type);
         const qint64 blockSize = ggml_blck_size(ggmlType);
@@ -163,8 +171,7 @@ bool checkTensors(Reader &in, const HyperParameters &h)
             if (!n || *n < 1)
                 return false;
             // The data must fit in what is left of the file.
-            if (qMulOverflow(elements, qint64(*n), &elements)
-                || elements / blockSize > in.remaining() / typeSize)
+            if (qMulOverflow(elements, qint64(*n), &elements) || elements / blockSize > in.remaining() / typeSize)
                 return false;
             if (d < 3)
                 shape[d] = *n;
@@ -200,8 +207,7 @@ bool check(Reader &in)
 
     const auto filterMels = in.i32();
     const auto filterBins = in.i32();
-    if (filterMels != h.mels || filterBins != kFftBins
-        || !in.skip(qint64(h.mels) * kFftBins * qint64(sizeof(float))))
+    if (filterMels != h.mels || filterBins != kFftBins || !in.skip(qint64(h.mels) * kFftBins * qint64(sizeof(float))))
         return false;
 
     // The recogniser looks the " " token up and ends the process when it is missing.

@@ -49,8 +49,7 @@ struct WhisperTranscriber::Run {
     std::optional<Result<QString, TranscriberError>> result;
 };
 
-WhisperTranscriber::WhisperTranscriber(QString modelPath, int threads, bool useGPU,
-                                       DecodingOptions options)
+WhisperTranscriber::WhisperTranscriber(QString modelPath, int threads, bool useGPU, DecodingOptions options)
     : m_modelPath(std::move(modelPath)), m_threads(threads), m_useGPU(useGPU), m_options(options)
 {
     Q_ASSERT(threads >= 1);
@@ -81,8 +80,7 @@ whisper_full_params WhisperTranscriber::parameters(const DecodingOptions &option
     return p;
 }
 
-Result<QString, TranscriberError> WhisperTranscriber::transcribe(const QString &wavPath,
-                                                                 const Progress &progress,
+Result<QString, TranscriberError> WhisperTranscriber::transcribe(const QString &wavPath, const Progress &progress,
                                                                  const CancelToken &cancel)
 {
     auto samples = WAVFile::samples(wavPath);
@@ -118,13 +116,13 @@ void *WhisperTranscriber::runThread(void *argument)
     } catch (const std::exception &e) {
         job->result.emplace(failure(TranscriberError(TranscriberError::SystemError{QString::fromLocal8Bit(e.what())})));
     } catch (...) {
-        job->result.emplace(failure(TranscriberError(TranscriberError::SystemError{QStringLiteral("unknown exception")})));
+        job->result.emplace(
+            failure(TranscriberError(TranscriberError::SystemError{QStringLiteral("unknown exception")})));
     }
     return nullptr;
 }
 
-Result<QString, TranscriberError> WhisperTranscriber::run(const std::vector<float> &samples,
-                                                          CallbackBox &box)
+Result<QString, TranscriberError> WhisperTranscriber::run(const std::vector<float> &samples, CallbackBox &box)
 {
     const std::lock_guard guard(m_lock);
     if (box.isCancelled())

@@ -37,8 +37,8 @@ public:
     // not being loaded for a call cancelled before its run; with ModelUnavailable when the
     // model file is missing, damaged or refused by the library; with Failed for any other
     // non-zero result. A recognition that yields nothing gives the empty text.
-    [[nodiscard]] Result<QString, TranscriberError>
-    transcribe(const QString &wavPath, const Progress &progress, const CancelToken &cancel) override;
+    [[nodiscard]] Result<QString, TranscriberError> transcribe(const QString &wavPath, const Progress &progress,
+                                                               const CancelToken &cancel) override;
 
     // The number of recognition threads for this process on this machine: the physical cores
     // of its fastest cores.

@@ -19,8 +19,8 @@ QString firstScalars(const QString &text, qsizetype limit)
 {
     qsizetype units = 0;
     for (qsizetype scalars = 0; units < text.size() && scalars < limit; ++scalars) {
-        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size()
-                          && text.at(units + 1).isLowSurrogate();
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+                          text.at(units + 1).isLowSurrogate();
         units += pair ? 2 : 1;
     }
     return text.left(units);
@@ -31,8 +31,7 @@ QString firstScalars(const QString &text, qsizetype limit)
 const QHash<QString, QString> &ServerRejection::messages()
 {
     static const QHash<QString, QString> table = [] {
-        const QString updateApp =
-            QStringLiteral("O app enviou dados num formato inesperado. Atualize o Tavrine Lo.");
+        const QString updateApp = QStringLiteral("O app enviou dados num formato inesperado. Atualize o Tavrine Lo.");
         return QHash<QString, QString>{
             {QStringLiteral("payload_too_large"), QStringLiteral("A transcrição é grande demais para enviar.")},
             {QStringLiteral("invalid_body"), updateApp},
@@ -53,8 +52,7 @@ const QHash<QString, QString> &ServerRejection::messages()
     return table;
 }
 
-ServerRejection ServerRejection::fromServer(int status, std::optional<QString> error,
-                                            std::optional<QString> serverMessage)
+ServerRejection ServerRejection::fromServer(int status, std::optional<QString> error, std::optional<QString> serverMessage)
 {
     if (error)
         error = bounded(*error);
@@ -120,8 +118,7 @@ QString AttentionReason::message() const
 SuggestedAction AttentionReason::suggestedAction() const
 {
     const auto *rejected = as<Rejected>();
-    return rejected && rejected->rejection.isTitleProblem() ? SuggestedAction::fixTitle
-                                                            : SuggestedAction::noAction;
+    return rejected && rejected->rejection.isTitleProblem() ? SuggestedAction::fixTitle : SuggestedAction::noAction;
 }
 
 bool AttentionReason::isRetryable() const

@@ -54,11 +54,19 @@ struct ServerRejection {
 // Why a submission waits for the user.
 struct AttentionReason : CaseAccess<AttentionReason> {
     // The request body is over the client's size limit; found before anything is sent.
-    struct TooLarge { bool operator==(const TooLarge &) const = default; };
+    struct TooLarge {
+        bool operator==(const TooLarge &) const = default;
+    };
     // The local checks before sending.
-    struct TranscriptTooShort { bool operator==(const TranscriptTooShort &) const = default; };
-    struct TranscriptTooLong { bool operator==(const TranscriptTooLong &) const = default; };
-    struct DayOutOfRange { bool operator==(const DayOutOfRange &) const = default; };
+    struct TranscriptTooShort {
+        bool operator==(const TranscriptTooShort &) const = default;
+    };
+    struct TranscriptTooLong {
+        bool operator==(const TranscriptTooLong &) const = default;
+    };
+    struct DayOutOfRange {
+        bool operator==(const DayOutOfRange &) const = default;
+    };
     // The server refused the submission.
     struct Rejected {
         ServerRejection rejection;
@@ -67,7 +75,9 @@ struct AttentionReason : CaseAccess<AttentionReason> {
     using Value = std::variant<TooLarge, TranscriptTooShort, TranscriptTooLong, DayOutOfRange, Rejected>;
 
     template <CaseOf<Value> C>
-    AttentionReason(C c) : value(std::move(c)) {}
+    AttentionReason(C c) : value(std::move(c))
+    {
+    }
 
     [[nodiscard]] QString message() const;
     // fixTitle only for a server refusal of the title; noAction otherwise.

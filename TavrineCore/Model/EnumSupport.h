@@ -29,7 +29,10 @@ template <typename E>
 struct RawValues;
 
 template <typename E>
-concept HasRawValues = requires { RawValues<E>::table; };
+concept HasRawValues = requires
+{
+    RawValues<E>::table;
+};
 
 template <HasRawValues E>
 [[nodiscard]] QString rawValue(E value)
@@ -76,7 +79,8 @@ template <HasRawValues E>
 template <typename C, typename Variant>
 struct IsCaseOf;
 template <typename C, typename... Cases>
-struct IsCaseOf<C, std::variant<Cases...>> : std::bool_constant<(std::same_as<C, Cases> || ...)> {};
+struct IsCaseOf<C, std::variant<Cases...>> : std::bool_constant<(std::same_as<C, Cases> || ...)> {
+};
 
 template <typename C, typename Variant>
 concept CaseOf = IsCaseOf<std::remove_cvref_t<C>, Variant>::value;

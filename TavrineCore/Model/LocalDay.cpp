@@ -85,8 +85,8 @@ QList<LocalDay> LocalDay::allowedSubmissionDays(const LocalDay &today)
 
 QString LocalDay::iso() const
 {
-    return QString::asprintf("%04lld-%02lld-%02lld", static_cast<long long>(m_year),
-                             static_cast<long long>(m_month), static_cast<long long>(m_day));
+    return QString::asprintf("%04lld-%02lld-%02lld", static_cast<long long>(m_year), static_cast<long long>(m_month),
+                             static_cast<long long>(m_day));
 }
 
 QDateTime LocalDay::noon() const

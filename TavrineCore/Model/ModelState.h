@@ -30,7 +30,9 @@ struct RawValues<ModelFailure> {
 // The speech model's state as the engine publishes it. Not stored.
 struct ModelState : CaseAccess<ModelState> {
     // No verified model file is installed.
-    struct NotDownloaded { bool operator==(const NotDownloaded &) const = default; };
+    struct NotDownloaded {
+        bool operator==(const NotDownloaded &) const = default;
+    };
     struct Downloading {
         double progress = 0; // 0 to 1
         qint64 receivedBytes = 0;
@@ -38,9 +40,13 @@ struct ModelState : CaseAccess<ModelState> {
         bool operator==(const Downloading &) const = default;
     };
     // The downloaded file's checksum is being verified.
-    struct Verifying { bool operator==(const Verifying &) const = default; };
+    struct Verifying {
+        bool operator==(const Verifying &) const = default;
+    };
     // Installed and verified: transcription can run.
-    struct Ready { bool operator==(const Ready &) const = default; };
+    struct Ready {
+        bool operator==(const Ready &) const = default;
+    };
     // The last download failed.
     struct Failed {
         ModelFailure failure;
@@ -51,7 +57,9 @@ struct ModelState : CaseAccess<ModelState> {
     // notDownloaded: the state before anything is known about the model.
     ModelState() = default;
     template <CaseOf<Value> C>
-    ModelState(C c) : value(std::move(c)) {}
+    ModelState(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const ModelState &) const = default;
 
     // The case name without its values: "notDownloaded", "downloading", "verifying",

@@ -10,10 +10,10 @@
 using namespace tavrine::storedjson;
 
 // Reads `expression` (a JsonRead) into a new variable `name`, or returns its error.
-#define TAVRINE_READ(name, expression)                                                             \
-    auto name##Read = (expression);                                                                \
-    if (!name##Read)                                                                               \
-        return failure(name##Read.error());                                                        \
+#define TAVRINE_READ(name, expression)                                                                                 \
+    auto name##Read = (expression);                                                                                    \
+    if (!name##Read)                                                                                                   \
+        return failure(name##Read.error());                                                                            \
     auto name = std::move(name##Read).value()
 
 namespace tavrine {
@@ -277,8 +277,7 @@ JsonRead<TitleState> JsonForm<TitleState>::read(const QJsonValue &value, const J
 // TranscriptionState
 
 namespace {
-constexpr std::array<QStringView, 5> kTranscriptionCases{u"queued", u"extracting", u"transcribing", u"done",
-                                                         u"failed"};
+constexpr std::array<QStringView, 5> kTranscriptionCases{u"queued", u"extracting", u"transcribing", u"done", u"failed"};
 static_assert(kTranscriptionCases.size() == std::variant_size_v<TranscriptionState::Value>);
 } // namespace
 
@@ -316,8 +315,7 @@ JsonRead<TranscriptionState> JsonForm<TranscriptionState>::read(const QJsonValue
 // SubmissionState
 
 namespace {
-constexpr std::array<QStringView, 5> kSubmissionCases{u"waiting", u"sending", u"sent", u"retrying",
-                                                      u"needsAttention"};
+constexpr std::array<QStringView, 5> kSubmissionCases{u"waiting", u"sending", u"sent", u"retrying", u"needsAttention"};
 static_assert(kSubmissionCases.size() == std::variant_size_v<SubmissionState::Value>);
 } // namespace
 
@@ -387,11 +385,21 @@ JsonRead<Recording> JsonForm<Recording>::read(const QJsonValue &value, const Jso
     // A history holds thousands of records: their members are gathered in one pass over the
     // object rather than a search for each. They are read below in a fixed order, so the first
     // fault reported is the same whatever the object holds.
-    enum Member { Id, SubmissionId, FileUrl, DetectedAt, RecordedAt, Day, AudioSeconds, Title, Transcription, Submission };
-    static constexpr std::array<QStringView, 10> names{u"id",         u"submissionID", u"fileURL",
-                                                       u"detectedAt", u"recordedAt",   u"day",
-                                                       u"audioSeconds", u"title",     u"transcription",
-                                                       u"submission"};
+    enum Member {
+        Id,
+        SubmissionId,
+        FileUrl,
+        DetectedAt,
+        RecordedAt,
+        Day,
+        AudioSeconds,
+        Title,
+        Transcription,
+        Submission
+    };
+    static constexpr std::array<QStringView, 10> names{
+        u"id",  u"submissionID", u"fileURL", u"detectedAt",    u"recordedAt",
+        u"day", u"audioSeconds", u"title",   u"transcription", u"submission"};
     std::array<std::optional<QJsonValue>, names.size()> found;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString key = it.key();
@@ -418,16 +426,8 @@ JsonRead<Recording> JsonForm<Recording>::read(const QJsonValue &value, const Jso
     TAVRINE_READ(title, member(Title, &readForm<TitleState>));
     TAVRINE_READ(transcription, member(Transcription, &readForm<TranscriptionState>));
     TAVRINE_READ(submission, member(Submission, &readForm<SubmissionState>));
-    return Recording{id,
-                     submissionID,
-                     std::move(fileURL),
-                     std::move(detectedAt),
-                     std::move(recordedAt),
-                     day,
-                     audioSeconds,
-                     std::move(title),
-                     std::move(transcription),
-                     std::move(submission)};
+    return Recording{id,  submissionID, std::move(fileURL), std::move(detectedAt),    std::move(recordedAt),
+                     day, audioSeconds, std::move(title),   std::move(transcription), std::move(submission)};
 }
 
 // The history file
@@ -525,8 +525,8 @@ JsonRead<QList<Recording>> decodeRecordings(const QByteArray &bytes)
     TAVRINE_READ(document, parse(bytes));
     const JsonPath root;
     if (!document.isArray()) {
-        return failure(readError(JsonReadError::Kind::typeMismatch, root,
-                                 QStringLiteral("Expected an array of recordings.")));
+        return failure(
+            readError(JsonReadError::Kind::typeMismatch, root, QStringLiteral("Expected an array of recordings.")));
     }
     const QJsonArray array = document.toArray();
     QList<Recording> recordings;

@@ -50,11 +50,11 @@ template <typename T>
 [[nodiscard]] Result<QByteArray, JsonWriteError> encodeRecordings(const QList<Recording> &recordings);
 [[nodiscard]] JsonRead<QList<Recording>> decodeRecordings(const QByteArray &bytes);
 
-#define TAVRINE_JSON_FORM(T)                                                                       \
-    template <>                                                                                    \
-    struct JsonForm<T> {                                                                           \
-        [[nodiscard]] static QJsonValue write(const T &value);                                     \
-        [[nodiscard]] static JsonRead<T> read(const QJsonValue &value, const JsonPath &path);      \
+#define TAVRINE_JSON_FORM(T)                                                                                           \
+    template <>                                                                                                        \
+    struct JsonForm<T> {                                                                                               \
+        [[nodiscard]] static QJsonValue write(const T &value);                                                         \
+        [[nodiscard]] static JsonRead<T> read(const QJsonValue &value, const JsonPath &path);                          \
     }
 
 TAVRINE_JSON_FORM(LocalDay);

@@ -15,7 +15,7 @@ QString RecordingStage::kind() const
 QStringList RecordingStage::allKinds()
 {
     static const QStringList kinds{
-        QStringLiteral("awaitingTitle"), QStringLiteral("transcribing"), QStringLiteral("sending"),
+        QStringLiteral("awaitingTitle"), QStringLiteral("transcribing"),   QStringLiteral("sending"),
         QStringLiteral("sent"),          QStringLiteral("needsAttention"), QStringLiteral("failed"),
         QStringLiteral("ignored"),
     };

@@ -14,14 +14,18 @@ namespace tavrine {
 // The single stage that a recording's three states fold into; every screen, the menu-bar
 // status and the history pruning work from it. Derived on each read, never stored.
 struct RecordingStage : CaseAccess<RecordingStage> {
-    struct AwaitingTitle { bool operator==(const AwaitingTitle &) const = default; };
+    struct AwaitingTitle {
+        bool operator==(const AwaitingTitle &) const = default;
+    };
     // Queued, extracting or transcribing, with the title given.
     struct Transcribing {
         double progress = 0;
         bool operator==(const Transcribing &) const = default;
     };
     // Title and transcript are there; delivery waits, runs or is scheduled for a retry.
-    struct Sending { bool operator==(const Sending &) const = default; };
+    struct Sending {
+        bool operator==(const Sending &) const = default;
+    };
     struct Sent {
         SubmissionResult result;
         bool operator==(const Sent &) const = default;
@@ -34,11 +38,15 @@ struct RecordingStage : CaseAccess<RecordingStage> {
         TranscriptionFailure failure;
         bool operator==(const Failed &) const = default;
     };
-    struct Ignored { bool operator==(const Ignored &) const = default; };
+    struct Ignored {
+        bool operator==(const Ignored &) const = default;
+    };
     using Value = std::variant<AwaitingTitle, Transcribing, Sending, Sent, NeedsAttention, Failed, Ignored>;
 
     template <CaseOf<Value> C>
-    RecordingStage(C c) : value(std::move(c)) {}
+    RecordingStage(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const RecordingStage &) const = default;
 
     // sent, failed and ignored. A refused submission (needsAttention) can still be corrected.

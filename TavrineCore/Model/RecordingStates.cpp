@@ -22,8 +22,7 @@ QString message(TranscriptionFailure failure)
 
 SuggestedAction suggestedAction(TranscriptionFailure failure)
 {
-    return failure == TranscriptionFailure::modelUnavailable ? SuggestedAction::downloadModel
-                                                             : SuggestedAction::noAction;
+    return failure == TranscriptionFailure::modelUnavailable ? SuggestedAction::downloadModel : SuggestedAction::noAction;
 }
 
 bool isRetryable(TranscriptionFailure failure)

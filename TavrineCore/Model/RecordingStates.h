@@ -75,18 +75,24 @@ struct RawValues<RetryReason> {
 
 // Where a recording's title stands.
 struct TitleState : CaseAccess<TitleState> {
-    struct Pending { bool operator==(const Pending &) const = default; };
+    struct Pending {
+        bool operator==(const Pending &) const = default;
+    };
     // As the title normaliser returned it (upper case).
     struct Provided {
         QString text;
         bool operator==(const Provided &) const = default;
     };
     // Not to be submitted; nothing more is done with the recording.
-    struct Ignored { bool operator==(const Ignored &) const = default; };
+    struct Ignored {
+        bool operator==(const Ignored &) const = default;
+    };
     using Value = std::variant<Pending, Provided, Ignored>;
 
     template <CaseOf<Value> C>
-    TitleState(C c) : value(std::move(c)) {}
+    TitleState(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const TitleState &) const = default;
 
     Value value;
@@ -94,14 +100,20 @@ struct TitleState : CaseAccess<TitleState> {
 
 // Where a recording's transcription stands.
 struct TranscriptionState : CaseAccess<TranscriptionState> {
-    struct Queued { bool operator==(const Queued &) const = default; };
-    struct Extracting { bool operator==(const Extracting &) const = default; };
+    struct Queued {
+        bool operator==(const Queued &) const = default;
+    };
+    struct Extracting {
+        bool operator==(const Extracting &) const = default;
+    };
     struct Transcribing {
         double progress = 0; // fraction done, 0 to 1
         bool operator==(const Transcribing &) const = default;
     };
     // The transcript file is written.
-    struct Done { bool operator==(const Done &) const = default; };
+    struct Done {
+        bool operator==(const Done &) const = default;
+    };
     struct Failed {
         TranscriptionFailure failure;
         bool operator==(const Failed &) const = default;
@@ -109,7 +121,9 @@ struct TranscriptionState : CaseAccess<TranscriptionState> {
     using Value = std::variant<Queued, Extracting, Transcribing, Done, Failed>;
 
     template <CaseOf<Value> C>
-    TranscriptionState(C c) : value(std::move(c)) {}
+    TranscriptionState(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const TranscriptionState &) const = default;
 
     Value value;
@@ -118,8 +132,12 @@ struct TranscriptionState : CaseAccess<TranscriptionState> {
 // Where the delivery to the server stands.
 struct SubmissionState : CaseAccess<SubmissionState> {
     // Not delivered and no attempt running.
-    struct Waiting { bool operator==(const Waiting &) const = default; };
-    struct Sending { bool operator==(const Sending &) const = default; };
+    struct Waiting {
+        bool operator==(const Waiting &) const = default;
+    };
+    struct Sending {
+        bool operator==(const Sending &) const = default;
+    };
     struct Sent {
         SubmissionResult result;
         bool operator==(const Sent &) const = default;
@@ -138,7 +156,9 @@ struct SubmissionState : CaseAccess<SubmissionState> {
     using Value = std::variant<Waiting, Sending, Sent, Retrying, NeedsAttention>;
 
     template <CaseOf<Value> C>
-    SubmissionState(C c) : value(std::move(c)) {}
+    SubmissionState(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const SubmissionState &) const = default;
 
     Value value;

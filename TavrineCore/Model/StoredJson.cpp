@@ -56,7 +56,8 @@ QString typeName(const QJsonValue &value)
 JsonReadError mismatch(const JsonPath &path, QStringView expected, const QJsonValue &found)
 {
     return readError(JsonReadError::Kind::typeMismatch, path,
-                     QStringLiteral("Expected ") + expected.toString() + QStringLiteral(" but found ") + typeName(found) + u'.');
+                     QStringLiteral("Expected ") + expected.toString() + QStringLiteral(" but found ") +
+                         typeName(found) + u'.');
 }
 
 // Text that is Unicode: every surrogate is half of a pair.
@@ -192,14 +193,30 @@ bool Writer::string(QStringView text)
         const char16_t u = *unit++;
         if (u < 0x80) {
             switch (u) {
-            case u'"': m_out += "\\\""; break;
-            case u'\\': m_out += "\\\\"; break;
-            case u'/': m_out += "\\/"; break;
-            case u'\b': m_out += "\\b"; break;
-            case u'\f': m_out += "\\f"; break;
-            case u'\n': m_out += "\\n"; break;
-            case u'\r': m_out += "\\r"; break;
-            case u'\t': m_out += "\\t"; break;
+            case u'"':
+                m_out += "\\\"";
+                break;
+            case u'\\':
+                m_out += "\\\\";
+                break;
+            case u'/':
+                m_out += "\\/";
+                break;
+            case u'\b':
+                m_out += "\\b";
+                break;
+            case u'\f':
+                m_out += "\\f";
+                break;
+            case u'\n':
+                m_out += "\\n";
+                break;
+            case u'\r':
+                m_out += "\\r";
+                break;
+            case u'\t':
+                m_out += "\\t";
+                break;
             default:
                 if (u < 0x20) {
                     const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xf]};
@@ -238,8 +255,8 @@ JsonRead<QJsonValue> parse(const QByteArray &bytes)
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         return failure(readError(JsonReadError::Kind::corruptedData, JsonPath(),
-                                 QStringLiteral("The given data was not valid JSON: ") + error.errorString()
-                                     + QStringLiteral(" at offset ") + QString::number(error.offset) + u'.'));
+                                 QStringLiteral("The given data was not valid JSON: ") + error.errorString() +
+                                     QStringLiteral(" at offset ") + QString::number(error.offset) + u'.'));
     }
     if (doc.isArray())
         return QJsonValue(doc.array());
@@ -310,8 +327,7 @@ JsonRead<double> readDouble(const QJsonValue &value, const JsonPath &path)
         return failure(mismatch(path, u"a number", value));
     const double number = value.toDouble();
     if (!std::isfinite(number)) {
-        return failure(readError(JsonReadError::Kind::corruptedData, path,
-                                 QStringLiteral("The number is not finite.")));
+        return failure(readError(JsonReadError::Kind::corruptedData, path, QStringLiteral("The number is not finite.")));
     }
     return number;
 }
@@ -321,8 +337,8 @@ JsonRead<int> readInt(const QJsonValue &value, const JsonPath &path)
     if (!value.isDouble())
         return failure(mismatch(path, u"a number", value));
     const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number
-        || number < double(std::numeric_limits<int>::min()) || number > double(std::numeric_limits<int>::max())) {
+    if (!std::isfinite(number) || std::trunc(number) != number || number < double(std::numeric_limits<int>::min()) ||
+        number > double(std::numeric_limits<int>::max())) {
         return failure(readError(JsonReadError::Kind::corruptedData, path,
                                  QStringLiteral("The number %1 does not fit an integer.").arg(number)));
     }
@@ -507,7 +523,8 @@ JsonRead<QUrl> readFileUrl(const QJsonValue &value, const JsonPath &path)
     // "file", an empty authority, a path that starts with "/". The path can only hold a NUL
     // where the text does, as such or as "%00": only then is it decoded to look.
     bool mayHoldNul = false;
-    for (const char16_t *unit = QStringView(text.value()).utf16(), *end = unit + text.value().size(); unit != end; ++unit) {
+    for (const char16_t *unit = QStringView(text.value()).utf16(), *end = unit + text.value().size(); unit != end;
+         ++unit) {
         if (*unit == 0 || (*unit == u'%' && end - unit > 2 && unit[1] == u'0' && unit[2] == u'0')) {
             mayHoldNul = true;
             break;
@@ -532,8 +549,8 @@ JsonRead<QUrl> readUrl(const QJsonValue &value, const JsonPath &path)
         return failure(text.error());
     const QUrl url(text.value(), QUrl::StrictMode);
     if (!url.isValid() || url.isEmpty()) {
-        return failure(readError(JsonReadError::Kind::corruptedData, path,
-                                 QStringLiteral("Invalid URL string: ") + text.value()));
+        return failure(
+            readError(JsonReadError::Kind::corruptedData, path, QStringLiteral("Invalid URL string: ") + text.value()));
     }
     return url;
 }

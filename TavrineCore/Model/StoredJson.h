@@ -58,10 +58,7 @@ public:
     [[nodiscard]] QString toString() const;
 
 private:
-    JsonPath(const JsonPath *parent, QStringView key, qsizetype index)
-        : m_parent(parent), m_key(key), m_index(index)
-    {
-    }
+    JsonPath(const JsonPath *parent, QStringView key, qsizetype index) : m_parent(parent), m_key(key), m_index(index) {}
 
     const JsonPath *m_parent = nullptr;
     QStringView m_key;

@@ -8,8 +8,7 @@
 
 namespace tavrine {
 
-AppPaths::AppPaths(const QString &root)
-    : m_root(QFileInfo(root).absoluteFilePath())
+AppPaths::AppPaths(const QString &root) : m_root(QFileInfo(root).absoluteFilePath())
 {
     if (!m_root.endsWith(QLatin1Char('/')))
         m_root += QLatin1Char('/');
@@ -17,8 +16,8 @@ AppPaths::AppPaths(const QString &root)
 
 AppPaths AppPaths::standard()
 {
-    return AppPaths(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                    + QStringLiteral("/Tavrine Lo/"));
+    return AppPaths(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                    QStringLiteral("/Tavrine Lo/"));
 }
 
 Result<void, QString> AppPaths::createDirectories() const

@@ -46,15 +46,15 @@ public:
             m_timer->setSingleShot(true);
             m_timer->setTimerType(Qt::PreciseTimer);
             connect(m_timer, &QTimer::timeout, this, &Sleeper::finish);
-            m_timer->start(std::clamp<std::chrono::milliseconds>(
-                duration, std::chrono::milliseconds(0), std::chrono::milliseconds(INT_MAX)));
+            m_timer->start(std::clamp<std::chrono::milliseconds>(duration, std::chrono::milliseconds(0),
+                                                                 std::chrono::milliseconds(INT_MAX)));
         }
         // The hook may run on any thread (or right here, when the token is already stopped):
         // it only posts the wake-up to this object's thread.
         if (m_token.stop_possible()) {
             m_hook.emplace(m_token, std::function<void()>([this] {
-                QMetaObject::invokeMethod(this, &Sleeper::finish, Qt::QueuedConnection);
-            }));
+                               QMetaObject::invokeMethod(this, &Sleeper::finish, Qt::QueuedConnection);
+                           }));
         }
     }
 

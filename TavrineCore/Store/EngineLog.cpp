@@ -42,9 +42,8 @@ void JournalSink::write(SystemLogLevel level, const QString &message)
 {
     const QByteArray text = message.toUtf8();
     const int priority = level == SystemLogLevel::Error ? LOG_ERR : LOG_INFO;
-    const int sent = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%i", priority,
-                                     "SYSLOG_IDENTIFIER=%s", build::applicationId,
-                                     "CATEGORY=%s", EngineLog::category, nullptr);
+    const int sent = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%i", priority, "SYSLOG_IDENTIFIER=%s",
+                                     build::applicationId, "CATEGORY=%s", EngineLog::category, nullptr);
     if (sent < 0) {
         static std::once_flag opened;
         std::call_once(opened, [] { ::openlog(build::applicationId, LOG_PID, LOG_USER); });
@@ -54,11 +53,9 @@ void JournalSink::write(SystemLogLevel level, const QString &message)
 
 EngineLog::EngineLog(const QString &directory, qint64 maxBytes, std::shared_ptr<const EngineClock> clock,
                      std::shared_ptr<SystemLogSink> systemLog)
-    : m_current(QDir(directory).filePath(QStringLiteral("tavrine.log")))
-    , m_previous(QDir(directory).filePath(QStringLiteral("tavrine.1.log")))
-    , m_maxBytes(maxBytes)
-    , m_clock(std::move(clock))
-    , m_systemLog(std::move(systemLog))
+    : m_current(QDir(directory).filePath(QStringLiteral("tavrine.log"))),
+      m_previous(QDir(directory).filePath(QStringLiteral("tavrine.1.log"))), m_maxBytes(maxBytes),
+      m_clock(std::move(clock)), m_systemLog(std::move(systemLog))
 {
     Q_ASSERT(m_clock);
     (void)privatefiles::makeFolders(directory);
@@ -122,7 +119,8 @@ void EngineLog::rotateIfNeeded(qint64 adding)
 
 void EngineLog::append(const QByteArray &line)
 {
-    const int fd = ::open(QFile::encodeName(m_current).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, privatefiles::fileMode);
+    const int fd = ::open(QFile::encodeName(m_current).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                          privatefiles::fileMode);
     if (fd < 0)
         return;
     const char *data = line.constData();

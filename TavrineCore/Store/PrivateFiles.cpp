@@ -27,8 +27,8 @@ Result<void, QString> makeFolders(const QString &path)
                 continue;
             errno = ENOTDIR;
         }
-        return failure(QStringLiteral("%1: %2").arg(QFile::decodeName(prefix),
-                                                    QString::fromLocal8Bit(std::strerror(errno))));
+        return failure(
+            QStringLiteral("%1: %2").arg(QFile::decodeName(prefix), QString::fromLocal8Bit(std::strerror(errno))));
     }
     return {};
 }

@@ -172,7 +172,8 @@ Result<std::optional<QString>, QString> RecordingStore::readTranscript(const QUu
     if (!bytes)
         return failure(error);
     // Keep a leading byte-order mark: the text comes back exactly as it was written.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(*bytes);
     if (decoder.hasError())
         return failure(QStringLiteral("%1: not valid UTF-8 text").arg(path));

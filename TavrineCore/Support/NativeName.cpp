@@ -40,8 +40,8 @@ qsizetype validSequence(QByteArrayView bytes)
             return 0;
         code = (code << 6) | (at(i) & 0x3F);
     }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF
-        || (code >= 0xD800 && code <= 0xDFFF))
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
         return 0;
     return length;
 }

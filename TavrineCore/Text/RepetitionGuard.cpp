@@ -41,16 +41,15 @@ public:
     {
         m_lower.resize(word.size() * 3 + 8);
         UErrorCode status = U_ZERO_ERROR;
-        int32_t length = u_strToLower(reinterpret_cast<UChar *>(m_lower.data()),
-                                      static_cast<int32_t>(m_lower.size()),
-                                      reinterpret_cast<const UChar *>(word.utf16()),
-                                      static_cast<int32_t>(word.size()), "", &status);
+        int32_t length = u_strToLower(reinterpret_cast<UChar *>(m_lower.data()), static_cast<int32_t>(m_lower.size()),
+                                      reinterpret_cast<const UChar *>(word.utf16()), static_cast<int32_t>(word.size()),
+                                      "", &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             m_lower.resize(length);
             status = U_ZERO_ERROR;
             length = u_strToLower(reinterpret_cast<UChar *>(m_lower.data()), length,
-                                  reinterpret_cast<const UChar *>(word.utf16()),
-                                  static_cast<int32_t>(word.size()), "", &status);
+                                  reinterpret_cast<const UChar *>(word.utf16()), static_cast<int32_t>(word.size()), "",
+                                  &status);
         }
         if (U_FAILURE(status))
             length = 0;
@@ -98,8 +97,7 @@ Tokens tokenize(const QString &text)
 
     auto isSpaceAt = [&text](qsizetype i) {
         char32_t first = text[i].unicode();
-        if (QChar::isHighSurrogate(first) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(first) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
             first = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
         }
         return unicode::isWhiteSpace(first);
@@ -135,8 +133,7 @@ Tokens tokenize(const QString &text)
             if (space) {
                 current.trailingEnd = end;
             } else {
-                current.key = keys.keyOf(QStringView(text).sliced(
-                    current.wordStart, current.wordEnd - current.wordStart));
+                current.key = keys.keyOf(QStringView(text).sliced(current.wordStart, current.wordEnd - current.wordStart));
                 result.tokens.push_back(current);
                 current = {start, end, end, 0};
                 state = In::word;
@@ -145,8 +142,7 @@ Tokens tokenize(const QString &text)
         }
     }
     if (state != In::prefix) {
-        current.key = keys.keyOf(
-            QStringView(text).sliced(current.wordStart, current.wordEnd - current.wordStart));
+        current.key = keys.keyOf(QStringView(text).sliced(current.wordStart, current.wordEnd - current.wordStart));
         result.tokens.push_back(current);
     }
     return result;
@@ -164,9 +160,8 @@ std::optional<Loop> loopAt(size_t i, const std::vector<Token> &tokens)
     const size_t remaining = count - i;
     if (remaining < size_t(minimumWords) * minimumRepeats)
         return std::nullopt;
-    const size_t longest = remaining >= size_t(maximumWords) * minimumRepeats
-        ? size_t(maximumWords)
-        : remaining / minimumRepeats;
+    const size_t longest = remaining >= size_t(maximumWords) * minimumRepeats ? size_t(maximumWords)
+                                                                              : remaining / minimumRepeats;
     for (size_t n = minimumWords; n <= longest; ++n) {
         size_t k = 1;
         while (i + (k + 1) * n <= count) {

@@ -26,8 +26,7 @@ namespace {
 // the capital A matters.
 constexpr std::array<const char16_t *, 3> expressions = {
     u"Legendas?\\s+(?:pela|pelo|por)\\s+(?:a\\s+)?comunidade\\s+(?:do\\s+)?Amara\\.org[.!]?",
-    u"Legendas?\\s+(?:por|pela|pelo)\\s+" TAVRINE_CREDIT_NAME
-    u"(?:\\s+" TAVRINE_CREDIT_NAME u"){1,3}[.!]?",
+    u"Legendas?\\s+(?:por|pela|pelo)\\s+" TAVRINE_CREDIT_NAME u"(?:\\s+" TAVRINE_CREDIT_NAME u"){1,3}[.!]?",
     u"Legenda\\s+" TAVRINE_CREDIT_NAME u"\\s+" TAVRINE_CREDIT_NAME u"[.!]?",
 };
 
@@ -43,8 +42,7 @@ const Patterns &patterns()
         for (size_t i = 0; i < expressions.size(); ++i) {
             UErrorCode status = U_ZERO_ERROR;
             UParseError parseError{};
-            result[i].reset(icu::RegexPattern::compile(icu::UnicodeString(expressions[i]), 0,
-                                                       parseError, status));
+            result[i].reset(icu::RegexPattern::compile(icu::UnicodeString(expressions[i]), 0, parseError, status));
             if (U_FAILURE(status))
                 qFatal("subtitle-credit expression %zu does not compile: %s", i, u_errorName(status));
         }

@@ -38,8 +38,7 @@ bool isWordCharacter(char32_t c)
 {
     constexpr uint32_t word = U_GC_L_MASK | U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK;
     const auto code = static_cast<UChar32>(c);
-    return c == U'_' || (U_GET_GC_MASK(code) & word) != 0
-        || u_getIntPropertyValue(code, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return c == U'_' || (U_GET_GC_MASK(code) & word) != 0 || u_getIntPropertyValue(code, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 bool isMarkerDash(char32_t c)
@@ -108,14 +107,12 @@ QString upperCased(const std::u32string &scalars)
     const auto sourceLength = static_cast<int32_t>(text.size());
     QString upper(text.size() + 16, Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = u_strToUpper(reinterpret_cast<UChar *>(upper.data()),
-                                  static_cast<int32_t>(upper.size()), source, sourceLength, "",
-                                  &status);
+    int32_t length = u_strToUpper(reinterpret_cast<UChar *>(upper.data()), static_cast<int32_t>(upper.size()), source,
+                                  sourceLength, "", &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         upper.resize(length);
         status = U_ZERO_ERROR;
-        length = u_strToUpper(reinterpret_cast<UChar *>(upper.data()), length, source,
-                              sourceLength, "", &status);
+        length = u_strToUpper(reinterpret_cast<UChar *>(upper.data()), length, source, sourceLength, "", &status);
     }
     if (U_FAILURE(status))
         qFatal("upper-casing a title failed: %s", u_errorName(status));

@@ -15,8 +15,7 @@ QString sanitize(const QString &raw)
             kept.append(u'\n');
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
-                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
             kept.append(text[i]);
             kept.append(text[++i]);
         } else if (QChar::isSurrogate(unit)) {
@@ -30,8 +29,7 @@ QString sanitize(const QString &raw)
 
 std::optional<AttentionReason> problem(const QString &transcript)
 {
-    const qsizetype scalars =
-        unicode::scalarCount(transcript.normalized(QString::NormalizationForm_C));
+    const qsizetype scalars = unicode::scalarCount(transcript.normalized(QString::NormalizationForm_C));
     if (scalars < minimumScalars)
         return AttentionReason::TranscriptTooShort{};
     if (scalars > maximumScalars)

@@ -10,8 +10,7 @@ namespace {
 char32_t next(QStringView text, qsizetype &i)
 {
     const char16_t unit = text[i++].unicode();
-    if (QChar::isHighSurrogate(unit) && i < text.size()
-        && QChar::isLowSurrogate(text[i].unicode())) {
+    if (QChar::isHighSurrogate(unit) && i < text.size() && QChar::isLowSurrogate(text[i].unicode())) {
         return QChar::surrogateToUcs4(unit, text[i++].unicode());
     }
     return unit;
@@ -21,8 +20,7 @@ char32_t next(QStringView text, qsizetype &i)
 char32_t previous(QStringView text, qsizetype &end)
 {
     const char16_t unit = text[--end].unicode();
-    if (QChar::isLowSurrogate(unit) && end > 0
-        && QChar::isHighSurrogate(text[end - 1].unicode())) {
+    if (QChar::isLowSurrogate(unit) && end > 0 && QChar::isHighSurrogate(text[end - 1].unicode())) {
         return QChar::surrogateToUcs4(text[--end].unicode(), unit);
     }
     return unit;

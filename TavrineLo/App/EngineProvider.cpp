@@ -38,8 +38,8 @@ QString applicationVersion()
 // live engine keeps the data folder.
 std::unique_ptr<TavrineEngine> makeLiveEngine(const ToolURLs &tools, const QString &version)
 {
-    const EngineDependencies dependencies =
-        EngineDependencies::live(tools.ffmpeg.toLocalFile(), tools.ffprobe.toLocalFile(), version);
+    const EngineDependencies dependencies = EngineDependencies::live(tools.ffmpeg.toLocalFile(),
+                                                                     tools.ffprobe.toLocalFile(), version);
     // A previous run that is still ending keeps the data folder for a moment longer.
     const QDeadlineTimer deadline(dataFolderWaitMs);
     for (;;) {

@@ -78,8 +78,8 @@ int main(int argc, char *argv[])
 
     // Answered before any application object exists, so it needs no display.
     if (s_arguments.contains(EngineProvider::engineKindArgument)) {
-        const QLatin1String kind =
-            EngineProvider::name(EngineProvider::kind(s_arguments, QProcessEnvironment::systemEnvironment()));
+        const QLatin1String kind = EngineProvider::name(
+            EngineProvider::kind(s_arguments, QProcessEnvironment::systemEnvironment()));
         std::fwrite(kind.data(), 1, size_t(kind.size()), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);

@@ -64,8 +64,8 @@ QString SingleInstance::runtimeFolder()
     if (folder.isEmpty())
         return {};
     struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
         qCWarning(lcShell, "runtime folder %s is not a private folder of this user", qPrintable(folder));
         return {};
     }

@@ -49,15 +49,11 @@ public:
 
 TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine> engine,
                            std::optional<bool> trayAvailable, QObject *parent)
-    : QObject(parent),
-      m_arguments(std::move(arguments)),
+    : QObject(parent), m_arguments(std::move(arguments)),
       m_delegate(std::make_unique<AppDelegate>([this] { EngineProvider::stop(*m_engine); })),
-      m_engine(std::move(engine)),
-      m_titleRouter(std::make_unique<TitlePromptRouter>()),
-      m_announcer(std::make_unique<AccessibleAnnouncer>()),
-      m_clipboard(std::make_unique<SystemClipboard>()),
-      m_fileChooser(std::make_unique<DesktopFileChooser>()),
-      m_notifier(makeTitleNotifier())
+      m_engine(std::move(engine)), m_titleRouter(std::make_unique<TitlePromptRouter>()),
+      m_announcer(std::make_unique<AccessibleAnnouncer>()), m_clipboard(std::make_unique<SystemClipboard>()),
+      m_fileChooser(std::make_unique<DesktopFileChooser>()), m_notifier(makeTitleNotifier())
 {
     Q_ASSERT(m_engine);
     // Before any window exists. The failed names are recorded in the system journal by the
@@ -89,9 +85,8 @@ TavrineLoApp::TavrineLoApp(QStringList arguments, std::unique_ptr<TavrineEngine>
     m_windows->add(std::make_unique<AppWindow>(
         AppWindows::titlePromptWindow, QStringLiteral("Título da tavrine"), AppWindow::Sizing::followsContent,
         [this] {
-            return AppWindow::Content{titlePromptSource,
-                                      {{QStringLiteral("context"), QVariant::fromValue<QObject *>(m_context.get())}},
-                                      {}};
+            return AppWindow::Content{
+                titlePromptSource, {{QStringLiteral("context"), QVariant::fromValue<QObject *>(m_context.get())}}, {}};
         },
         m_qmlEngine.get()));
     // The prompt floats above the application's other windows (honoured on X11 and XWayland).

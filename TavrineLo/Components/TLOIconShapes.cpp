@@ -36,10 +36,10 @@ QString gearPath()
     QString path;
     for (int tooth = 0; tooth < 8; ++tooth) {
         const double centre = tooth * 45.0 - 90;
-        path += (tooth == 0 ? QStringLiteral("M") : QStringLiteral(" A%1 %1 0 0 1 ").arg(number(root)))
-            + point(root, centre - 14);
-        path += QStringLiteral(" L") + point(outer, centre - 8) + QStringLiteral(" L") + point(outer, centre + 8)
-            + QStringLiteral(" L") + point(root, centre + 14);
+        path += (tooth == 0 ? QStringLiteral("M") : QStringLiteral(" A%1 %1 0 0 1 ").arg(number(root))) +
+                point(root, centre - 14);
+        path += QStringLiteral(" L") + point(outer, centre - 8) + QStringLiteral(" L") + point(outer, centre + 8) +
+                QStringLiteral(" L") + point(root, centre + 14);
     }
     path += QStringLiteral(" A%1 %1 0 0 1 ").arg(number(root)) + point(root, -90 - 14) + QStringLiteral(" Z");
     path += QStringLiteral(" M%1 10 A%2 %2 0 1 0 %3 10 A%2 %2 0 1 0 %1 10 Z")
@@ -58,7 +58,8 @@ const std::map<QString, TLOIconShape, std::less<>> &table()
         {QStringLiteral("checkmark.circle.fill"),
          {QStringLiteral("M1 10 A9 9 0 1 0 19 10 A9 9 0 1 0 1 10 Z "
                          "M4.62 11.08 L8.64 15.09 L15.41 7.64 L13.79 6.16 L8.56 11.91 L6.18 9.52 Z"),
-          {}, 0}},
+          {},
+          0}},
         // The same triangle stroked with round joins rounds the filled triangle's corners.
         {QStringLiteral("exclamationmark.triangle.fill"),
          {QStringLiteral("M10 2.2 L18.6 17.3 L1.4 17.3 Z M9.1 6.6 L10.9 6.6 L10.6 12.2 L9.4 12.2 Z "
@@ -66,12 +67,15 @@ const std::map<QString, TLOIconShape, std::less<>> &table()
           QStringLiteral("M10 2.2 L18.6 17.3 L1.4 17.3 Z"), 1.6}},
         {QStringLiteral("checkmark"), {{}, QStringLiteral("M2.5 10.5 L7.5 15.5 L17.5 4.5"), 3.2}},
         {QStringLiteral("exclamationmark"),
-         {QStringLiteral("M8.2 1.5 L11.8 1.5 L11.1 13 L8.9 13 Z M8.1 17 A1.9 1.9 0 1 0 11.9 17 A1.9 1.9 0 1 0 8.1 17 Z"),
-          {}, 0}},
+         {QStringLiteral(
+              "M8.2 1.5 L11.8 1.5 L11.1 13 L8.9 13 Z M8.1 17 A1.9 1.9 0 1 0 11.9 17 A1.9 1.9 0 1 0 8.1 17 Z"),
+          {},
+          0}},
         {QStringLiteral("exclamationmark.circle.fill"),
          {QStringLiteral("M1 10 A9 9 0 1 0 19 10 A9 9 0 1 0 1 10 Z M8.9 4.4 L11.1 4.4 L10.75 11.6 L9.25 11.6 Z "
                          "M8.75 14.3 A1.25 1.25 0 1 0 11.25 14.3 A1.25 1.25 0 1 0 8.75 14.3 Z"),
-          {}, 0}},
+          {},
+          0}},
         // A ring with eight rays.
         {QStringLiteral("sun.max"),
          {{},

@@ -16,9 +16,9 @@ namespace tavrine {
 // 20 × 20 grid. The same shapes are drawn by TLOIcon in QML and rendered into the tray's
 // QIcon, so a name draws the same picture everywhere.
 struct TLOIconShape {
-    QString fill;             // SVG path data filled with the even-odd rule (holes cut out); may be empty
-    QString stroke;           // SVG path data stroked with round caps and joins; may be empty
-    double strokeWidth = 0;   // on the 20-unit grid; 0 when there is no stroke
+    QString fill;           // SVG path data filled with the even-odd rule (holes cut out); may be empty
+    QString stroke;         // SVG path data stroked with round caps and joins; may be empty
+    double strokeWidth = 0; // on the 20-unit grid; 0 when there is no stroke
 };
 
 namespace TLOIconShapes {

@@ -13,8 +13,8 @@ namespace tavrine {
 
 AppContext::AppContext(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
-    Q_ASSERT(m_services.engine && m_services.router && m_services.announcer && m_services.clipboard
-             && m_services.fileChooser && m_services.windows && m_services.notifier && m_services.quit);
+    Q_ASSERT(m_services.engine && m_services.router && m_services.announcer && m_services.clipboard &&
+             m_services.fileChooser && m_services.windows && m_services.notifier && m_services.quit);
     m_day = m_services.engine->today();
     m_dayTimer.setSingleShot(true);
     m_dayTimer.setTimerType(Qt::PreciseTimer);

@@ -28,9 +28,7 @@ QColor statusColor(EngineStatus status)
 
 MenuBarController::MenuBarController(AppContext &context, InstallationCheck isIncompleteInstallation,
                                      bool trayAvailable, QObject *parent)
-    : QObject(parent),
-      m_context(context),
-      m_isIncompleteInstallation(std::move(isIncompleteInstallation)),
+    : QObject(parent), m_context(context), m_isIncompleteInstallation(std::move(isIncompleteInstallation)),
       m_coordinator(std::make_unique<TitlePromptCoordinator>(context))
 {
     TavrineEngine &engine = m_context.engine();

@@ -16,11 +16,11 @@ QList<MenuBarRow> menuBarRows(const MenuBarState &state)
     rows.append(MenuBarRow{});
     if (state.titlePending)
         rows.append({Kind::item, QStringLiteral("Informar título…"), {}, MenuBarCommand::openTitlePrompt});
-    rows.append({Kind::item, QStringLiteral("Abrir Tavrine Lo"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                 MenuBarCommand::openMain});
+    rows.append(
+        {Kind::item, QStringLiteral("Abrir Tavrine Lo"), QKeySequence(Qt::CTRL | Qt::Key_O), MenuBarCommand::openMain});
     rows.append(MenuBarRow{});
-    rows.append({Kind::item, QStringLiteral("Sair do Tavrine Lo"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                 MenuBarCommand::quit});
+    rows.append(
+        {Kind::item, QStringLiteral("Sair do Tavrine Lo"), QKeySequence(Qt::CTRL | Qt::Key_Q), MenuBarCommand::quit});
     return rows;
 }
 

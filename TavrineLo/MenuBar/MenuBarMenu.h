@@ -19,7 +19,7 @@ enum class MenuBarCommand {
 // One row of the menu-bar item's menu.
 struct MenuBarRow {
     enum class Kind {
-        text,      // a line that cannot be chosen
+        text, // a line that cannot be chosen
         separator,
         item,
     };

@@ -66,11 +66,9 @@ Status status(const Recording &recording)
 } // namespace
 
 HistoryRowPresentation::HistoryRowPresentation(const Recording &recording, const LocalDay &today)
-    : id(recording.id)
-    , dayText(DayFormatter::label(recording.day, today))
-    , title(recording.providedTitle().value_or(RecordingDescription::when(recording, today)))
-    , subtitle(recording.fileName())
-    , canOpenTranscript(recording.transcription.is<TranscriptionState::Done>())
+    : id(recording.id), dayText(DayFormatter::label(recording.day, today)),
+      title(recording.providedTitle().value_or(RecordingDescription::when(recording, today))),
+      subtitle(recording.fileName()), canOpenTranscript(recording.transcription.is<TranscriptionState::Done>())
 {
     if (auto guidance = RecordingGuidance::attention(recording, today, GuidancePlace::history)) {
         detail = std::move(guidance->message);

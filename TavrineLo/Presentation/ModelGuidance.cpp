@@ -6,8 +6,8 @@ QString message(ModelFailure failure)
 {
     switch (failure) {
     case ModelFailure::insufficientDisk:
-        return tavrine::message(failure)
-            + QStringLiteral(" Apague arquivos grandes, como gravações antigas, e tente de novo.");
+        return tavrine::message(failure) +
+               QStringLiteral(" Apague arquivos grandes, como gravações antigas, e tente de novo.");
     case ModelFailure::checksumMismatch:
         return QStringLiteral("O download do reconhecimento de voz veio com defeito. Tente de novo.");
     case ModelFailure::network:

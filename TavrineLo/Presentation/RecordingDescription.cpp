@@ -12,8 +12,7 @@ QString when(const Recording &recording, const LocalDay &today)
     // Only the two words are lower-cased; a formatted date keeps the locale's capitalisation.
     if (label == u"Hoje" || label == u"Ontem")
         label = label.toLower();
-    return QStringLiteral("Gravação de ") + label + QStringLiteral(", às ")
-        + DayFormatter::time(recording.recordedAt);
+    return QStringLiteral("Gravação de ") + label + QStringLiteral(", às ") + DayFormatter::time(recording.recordedAt);
 }
 
 std::optional<QString> duration(const Recording &recording)

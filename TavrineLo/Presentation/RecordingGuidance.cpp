@@ -25,11 +25,11 @@ QString message(TranscriptionFailure failure, GuidancePlace place)
     case TranscriptionFailure::noAudio:
         return tavrine::message(failure) + QStringLiteral(" Confira se o microfone estava ligado no OBS.");
     case TranscriptionFailure::tooShort:
-        return tavrine::message(failure) + QStringLiteral(" Se foi engano, arraste o vídeo certo ")
-            + dropHint(place) + u'.';
+        return tavrine::message(failure) + QStringLiteral(" Se foi engano, arraste o vídeo certo ") + dropHint(place) +
+               u'.';
     case TranscriptionFailure::unreadable:
-        return tavrine::message(failure) + QStringLiteral(" Se tiver outra cópia do vídeo, arraste-a ")
-            + dropHint(place) + u'.';
+        return tavrine::message(failure) + QStringLiteral(" Se tiver outra cópia do vídeo, arraste-a ") +
+               dropHint(place) + u'.';
     case TranscriptionFailure::modelUnavailable:
         return QStringLiteral("O reconhecimento de voz não está pronto. Use o botão abaixo para baixá-lo de novo.");
     case TranscriptionFailure::engineError:

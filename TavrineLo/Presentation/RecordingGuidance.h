@@ -31,7 +31,6 @@ struct Attention {
 
 // Message and action for a failed transcription or a submission that needs attention;
 // nothing for every other stage.
-[[nodiscard]] std::optional<Attention> attention(const Recording &recording, const LocalDay &today,
-                                                 GuidancePlace place);
+[[nodiscard]] std::optional<Attention> attention(const Recording &recording, const LocalDay &today, GuidancePlace place);
 
 } // namespace tavrine::RecordingGuidance

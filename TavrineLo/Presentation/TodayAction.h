@@ -25,12 +25,18 @@ struct TodayAction : CaseAccess<TodayAction> {
         QUuid recording;
         bool operator==(const Retry &) const = default;
     };
-    struct DownloadModel { bool operator==(const DownloadModel &) const = default; };
-    struct OpenHistory { bool operator==(const OpenHistory &) const = default; };
+    struct DownloadModel {
+        bool operator==(const DownloadModel &) const = default;
+    };
+    struct OpenHistory {
+        bool operator==(const OpenHistory &) const = default;
+    };
     using Value = std::variant<AnswerTitle, FixTitle, Retry, DownloadModel, OpenHistory>;
 
     template <CaseOf<Value> C>
-    TodayAction(C c) : value(std::move(c)) {}
+    TodayAction(C c) : value(std::move(c))
+    {
+    }
     bool operator==(const TodayAction &) const = default;
 
     [[nodiscard]] QString buttonTitle() const;

@@ -17,9 +17,12 @@ constexpr qsizetype transcriptionStep = 3;
 QList<TLOStep> stepList(const StepStates &states)
 {
     static const std::array<QString, 6> titles{
-        QStringLiteral("Aguardando gravação"), QStringLiteral("Gravação encontrada"),
-        QStringLiteral("Título confirmado"),   QStringLiteral("Transcrevendo"),
-        QStringLiteral("Enviando"),            QStringLiteral("Recebido pelo servidor"),
+        QStringLiteral("Aguardando gravação"),
+        QStringLiteral("Gravação encontrada"),
+        QStringLiteral("Título confirmado"),
+        QStringLiteral("Transcrevendo"),
+        QStringLiteral("Enviando"),
+        QStringLiteral("Recebido pelo servidor"),
     };
     QList<TLOStep> list;
     list.reserve(6);
@@ -102,8 +105,7 @@ Summary summary(const Recording &recording, bool isOnline, const LocalDay &today
 
 } // namespace
 
-TodayPresentation TodayPresentation::make(const std::optional<Recording> &latest, bool isOnline,
-                                          const LocalDay &today)
+TodayPresentation TodayPresentation::make(const std::optional<Recording> &latest, bool isOnline, const LocalDay &today)
 {
     constexpr StepStates waiting{TLOStepState::current, TLOStepState::pending, TLOStepState::pending,
                                  TLOStepState::pending, TLOStepState::pending, TLOStepState::pending};
@@ -129,8 +131,8 @@ TodayPresentation TodayPresentation::make(const std::optional<Recording> &latest
         list[titleStep].title = QStringLiteral("Esperando o título");
     if (const auto *running = recording.transcription.as<TranscriptionState::Transcribing>()) {
         list[transcriptionStep].progress = running->progress;
-    } else if (recording.transcription.is<TranscriptionState::Queued>()
-               || recording.transcription.is<TranscriptionState::Extracting>()) {
+    } else if (recording.transcription.is<TranscriptionState::Queued>() ||
+               recording.transcription.is<TranscriptionState::Extracting>()) {
         list[transcriptionStep].title = QStringLiteral("Preparando o áudio");
         list[transcriptionStep].busy = true;
     }

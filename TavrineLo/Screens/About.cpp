@@ -97,11 +97,10 @@ QString text(const License &item, const QString &folder)
         return {};
     if (*item.resource != ffmpegResource)
         return *license;
-    return QStringLiteral("O Tavrine Lo usa o FFmpeg sem modificações, sob a licença ") + ffmpegLicense(folder)
-        + QStringLiteral(".\n")
-        + QStringLiteral("Código-fonte: https://ffmpeg.org/download.html#get-sources\n")
-        + QStringLiteral("Versão e opções de compilação deste app:\n")
-        + resource(QStringLiteral("FFmpeg-VERSION"), folder).value_or(QString()) + QStringLiteral("\n\n") + *license;
+    return QStringLiteral("O Tavrine Lo usa o FFmpeg sem modificações, sob a licença ") + ffmpegLicense(folder) +
+           QStringLiteral(".\n") + QStringLiteral("Código-fonte: https://ffmpeg.org/download.html#get-sources\n") +
+           QStringLiteral("Versão e opções de compilação deste app:\n") +
+           resource(QStringLiteral("FFmpeg-VERSION"), folder).value_or(QString()) + QStringLiteral("\n\n") + *license;
 }
 
 } // namespace tavrine::About

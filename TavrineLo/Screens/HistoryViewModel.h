@@ -70,7 +70,6 @@ public:
     void refreshAll();
 
 private:
-
     QPointer<TavrineEngine> m_engine;
     RecordingListModel *m_recordings; // a child of this model
     // The last presentation built per recording, kept while its recording and the day are

@@ -55,8 +55,8 @@ void ModelStatusRowModel::refresh()
             context()->engine().model().value);
     }
     const int toneValue = static_cast<int>(tone);
-    if (element == m_element && toneValue == m_tone && text == m_text && barValue == m_barValue
-        && barLabel == m_barLabel && isBusy == m_isBusy)
+    if (element == m_element && toneValue == m_tone && text == m_text && barValue == m_barValue &&
+        barLabel == m_barLabel && isBusy == m_isBusy)
         return;
     m_element = element;
     m_tone = toneValue;

@@ -33,7 +33,6 @@ class ModelStatusRowModel : public tavrine::ContextViewModel {
 public:
     using ContextViewModel::ContextViewModel;
 
-
     [[nodiscard]] bool showsBadge() const { return m_element == Element::badge; }
     [[nodiscard]] bool showsBar() const { return m_element == Element::bar; }
     [[nodiscard]] bool showsMessage() const { return m_element == Element::message; }

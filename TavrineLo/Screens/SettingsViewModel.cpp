@@ -13,8 +13,8 @@ namespace tavrine {
 
 namespace {
 
-const QString invalidServerMessage =
-    QStringLiteral("Endereço inválido. Use https:// (ou http://localhost para testes).");
+const QString invalidServerMessage = QStringLiteral(
+    "Endereço inválido. Use https:// (ou http://localhost para testes).");
 
 } // namespace
 

@@ -38,7 +38,6 @@ class SettingsViewModel : public tavrine::ContextViewModel {
 public:
     using ContextViewModel::ContextViewModel;
 
-
     [[nodiscard]] QString folderText() const { return m_folderText; }
     // Where the folder picker opens: the chosen folder, else the home folder.
     [[nodiscard]] QUrl pickerStartFolder() const;

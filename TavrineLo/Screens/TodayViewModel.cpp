@@ -71,8 +71,8 @@ void TodayViewModel::refresh()
             recordingLine = latest->providedTitle().value_or(RecordingDescription::when(*latest, today));
     }
 
-    const std::optional<QString> previousMessage =
-        m_presentation ? std::optional<QString>(m_presentation->message) : std::nullopt;
+    const std::optional<QString> previousMessage = m_presentation ? std::optional<QString>(m_presentation->message)
+                                                                  : std::nullopt;
     if (presentation == m_presentation && recordingLine == m_recordingLine && showsBanner == m_showsOfflineBanner)
         return;
     m_presentation = std::move(presentation);

@@ -44,7 +44,6 @@ class TodayViewModel : public tavrine::ContextViewModel {
 public:
     using ContextViewModel::ContextViewModel;
 
-
     [[nodiscard]] bool showsRecordingLine() const { return m_recordingLine.has_value(); }
     [[nodiscard]] QString recordingLine() const { return m_recordingLine.value_or(QString()); }
     [[nodiscard]] bool showsOfflineBanner() const { return m_showsOfflineBanner; }

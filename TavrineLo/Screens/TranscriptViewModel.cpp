@@ -85,7 +85,8 @@ void TranscriptViewModel::startLoading()
     // arrives after it closed does nothing.
     QObject *mainThread = QCoreApplication::instance();
     const QPointer<TranscriptViewModel> guard(this);
-    context()->engine()
+    context()
+        ->engine()
         .transcript(m_recording)
         .then(mainThread,
               [guard](const TranscriptResult &result) {

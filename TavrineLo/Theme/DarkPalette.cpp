@@ -59,16 +59,26 @@ void applyDarkPalette(QQuickWindow &window)
         return;
     const QPalette palette = darkPalette();
     static constexpr std::pair<QPalette::ColorRole, const char *> roles[] = {
-        {QPalette::AlternateBase, "alternateBase"}, {QPalette::Base, "base"},
-        {QPalette::BrightText, "brightText"},       {QPalette::Button, "button"},
-        {QPalette::ButtonText, "buttonText"},       {QPalette::Dark, "dark"},
-        {QPalette::Highlight, "highlight"},         {QPalette::HighlightedText, "highlightedText"},
-        {QPalette::Light, "light"},                 {QPalette::Link, "link"},
-        {QPalette::LinkVisited, "linkVisited"},     {QPalette::Mid, "mid"},
-        {QPalette::Midlight, "midlight"},           {QPalette::Shadow, "shadow"},
-        {QPalette::Text, "text"},                   {QPalette::ToolTipBase, "toolTipBase"},
-        {QPalette::ToolTipText, "toolTipText"},     {QPalette::Window, "window"},
-        {QPalette::WindowText, "windowText"},       {QPalette::PlaceholderText, "placeholderText"},
+        {QPalette::AlternateBase, "alternateBase"},
+        {QPalette::Base, "base"},
+        {QPalette::BrightText, "brightText"},
+        {QPalette::Button, "button"},
+        {QPalette::ButtonText, "buttonText"},
+        {QPalette::Dark, "dark"},
+        {QPalette::Highlight, "highlight"},
+        {QPalette::HighlightedText, "highlightedText"},
+        {QPalette::Light, "light"},
+        {QPalette::Link, "link"},
+        {QPalette::LinkVisited, "linkVisited"},
+        {QPalette::Mid, "mid"},
+        {QPalette::Midlight, "midlight"},
+        {QPalette::Shadow, "shadow"},
+        {QPalette::Text, "text"},
+        {QPalette::ToolTipBase, "toolTipBase"},
+        {QPalette::ToolTipText, "toolTipText"},
+        {QPalette::Window, "window"},
+        {QPalette::WindowText, "windowText"},
+        {QPalette::PlaceholderText, "placeholderText"},
     };
     static constexpr std::pair<QPalette::ColorGroup, const char *> groups[] = {
         {QPalette::Active, "active"}, {QPalette::Inactive, "inactive"}, {QPalette::Disabled, "disabled"}};

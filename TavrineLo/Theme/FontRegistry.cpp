@@ -25,9 +25,8 @@ public:
     {
         const QByteArray text = message.toUtf8();
         const int priority = level == SystemLogLevel::Error ? LOG_ERR : LOG_INFO;
-        const int sent = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%i", priority,
-                                         "SYSLOG_IDENTIFIER=%s", build::applicationId, "CATEGORY=%s", logCategory,
-                                         nullptr);
+        const int sent = sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%i", priority, "SYSLOG_IDENTIFIER=%s",
+                                         build::applicationId, "CATEGORY=%s", logCategory, nullptr);
         if (sent < 0) {
             static std::once_flag opened;
             std::call_once(opened, [] { ::openlog(build::applicationId, LOG_PID, LOG_USER); });

@@ -17,9 +17,8 @@ namespace FontRegistry {
 // Base names of the TrueType files, in registration order. The bold face is registered with
 // the others although no view draws with it.
 inline constexpr std::array<QLatin1String, 5> fontFiles{
-    QLatin1String("Prata-Regular"),    QLatin1String("Poppins-Regular"),
-    QLatin1String("Poppins-Medium"),   QLatin1String("Poppins-SemiBold"),
-    QLatin1String("Poppins-Bold"),
+    QLatin1String("Prata-Regular"),    QLatin1String("Poppins-Regular"), QLatin1String("Poppins-Medium"),
+    QLatin1String("Poppins-SemiBold"), QLatin1String("Poppins-Bold"),
 };
 
 // Where the built-in faces live (a resource folder).

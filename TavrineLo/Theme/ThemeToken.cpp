@@ -23,7 +23,10 @@ constexpr std::array<TokenEntry, allThemeTokens.size()> kTokens{{
     {QLatin1String("onAccent"), 0x000000},
 }};
 
-constexpr std::size_t index(ThemeToken token) { return static_cast<std::size_t>(token); }
+constexpr std::size_t index(ThemeToken token)
+{
+    return static_cast<std::size_t>(token);
+}
 
 } // namespace
 

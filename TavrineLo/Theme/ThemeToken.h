@@ -26,9 +26,8 @@ enum class ThemeToken {
 };
 
 inline constexpr std::array<ThemeToken, 10> allThemeTokens{
-    ThemeToken::bg,     ThemeToken::surface,   ThemeToken::border, ThemeToken::controlBorder,
-    ThemeToken::text,   ThemeToken::textMuted, ThemeToken::accent, ThemeToken::accentDeep,
-    ThemeToken::danger, ThemeToken::onAccent,
+    ThemeToken::bg,        ThemeToken::surface, ThemeToken::border,     ThemeToken::controlBorder, ThemeToken::text,
+    ThemeToken::textMuted, ThemeToken::accent,  ThemeToken::accentDeep, ThemeToken::danger,        ThemeToken::onAccent,
 };
 
 // One packed 0xRRGGBB colour; bits above the low 24 are ignored.
@@ -48,7 +47,10 @@ struct RGB {
 [[nodiscard]] std::optional<ThemeToken> themeToken(QStringView name);
 
 [[nodiscard]] std::uint32_t hex(ThemeToken token);
-[[nodiscard]] inline RGB rgb(ThemeToken token) { return RGB{hex(token)}; }
+[[nodiscard]] inline RGB rgb(ThemeToken token)
+{
+    return RGB{hex(token)};
+}
 // Built once on first use and shared for the life of the process.
 [[nodiscard]] const QColor &color(ThemeToken token);
 

@@ -40,8 +40,8 @@ void TitleNotifier::notify(const Recording &recording)
         return;
     m_notified.insert(recording.id);
 
-    const QString body = RecordingDescription::when(recording, m_today())
-        + QStringLiteral(". Clique para informar o título.");
+    const QString body = RecordingDescription::when(recording, m_today()) +
+                         QStringLiteral(". Clique para informar o título.");
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     call << QStringLiteral("Tavrine Lo") << uint(0) << QString() << QStringLiteral("Título da tavrine?") << body
          << QStringList{defaultAction, QStringLiteral("Informar título")}

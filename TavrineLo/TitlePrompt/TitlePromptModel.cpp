@@ -23,10 +23,7 @@ QString describe(const Recording &recording, const LocalDay &today)
 } // namespace
 
 TitlePromptModel::TitlePromptModel(const Recording &recording, const LocalDay &today, QObject *parent)
-    : QObject(parent),
-      m_recordingID(recording.id),
-      m_description(describe(recording, today)),
-      m_today(today),
+    : QObject(parent), m_recordingID(recording.id), m_description(describe(recording, today)), m_today(today),
       m_allowedDays(LocalDay::allowedSubmissionDays(today)),
       m_isCorrection(recording.suggestedAction(today) == SuggestedAction::fixTitle),
       m_title(recording.providedTitle().value_or(QString())),
@@ -92,9 +89,9 @@ QString TitlePromptModel::heading() const
 
 QString TitlePromptModel::explanation() const
 {
-    return m_description
-        + (m_isCorrection ? QStringLiteral(". O servidor não aceitou o título anterior; ajuste e envie de novo.")
-                          : QStringLiteral("."));
+    return m_description + (m_isCorrection
+                                ? QStringLiteral(". O servidor não aceitou o título anterior; ajuste e envie de novo.")
+                                : QStringLiteral("."));
 }
 
 QString TitlePromptModel::confirmLabel() const

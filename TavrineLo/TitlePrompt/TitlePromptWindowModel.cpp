@@ -12,8 +12,7 @@ void TitlePromptWindowModel::connectContext(AppContext &context)
 {
     TavrineEngine &engine = context.engine();
     for (auto signal : {&TavrineEngine::recordingsChanged, &TavrineEngine::todayChanged,
-                        &TavrineEngine::settingsChanged, &TavrineEngine::modelChanged,
-                        &TavrineEngine::isOnlineChanged})
+                        &TavrineEngine::settingsChanged, &TavrineEngine::modelChanged, &TavrineEngine::isOnlineChanged})
         connect(&engine, signal, this, &TitlePromptWindowModel::scheduleRefresh);
     connect(&context.router(), &TitlePromptRouter::targetChanged, this, &TitlePromptWindowModel::scheduleRefresh);
     connect(&context, &AppContext::dayChanged, this, &TitlePromptWindowModel::scheduleRefresh);

@@ -25,9 +25,9 @@ ModelStepContent ModelStepContent::forState(const ModelState &state)
                        content.showsProgress = true;
                        content.progress = downloading.progress;
                        content.progressLabel = QStringLiteral("Baixando o reconhecimento de voz");
-                       content.byteText = percentText(downloading.progress).value_or(QString())
-                           + QStringLiteral(" \u00B7 ") + bytes(downloading.receivedBytes) + QStringLiteral(" de ")
-                           + bytes(downloading.totalBytes);
+                       content.byteText = percentText(downloading.progress).value_or(QString()) +
+                                          QStringLiteral(" \u00B7 ") + bytes(downloading.receivedBytes) +
+                                          QStringLiteral(" de ") + bytes(downloading.totalBytes);
                    },
                    [&](const ModelState::Verifying &) {
                        content.showsProgress = true;

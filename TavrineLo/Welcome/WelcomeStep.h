@@ -17,7 +17,10 @@ enum class WelcomeStep : int {
 };
 
 // What the step counter prints: the raw value plus one.
-[[nodiscard]] constexpr int number(WelcomeStep step) { return static_cast<int>(step) + 1; }
+[[nodiscard]] constexpr int number(WelcomeStep step)
+{
+    return static_cast<int>(step) + 1;
+}
 
 // The step with that raw value; nothing for any other integer.
 [[nodiscard]] std::optional<WelcomeStep> welcomeStep(int rawValue);

@@ -41,16 +41,39 @@ QString makeRecording()
     const QString partial = path + QStringLiteral(".partial.mp4");
     QProcess ffmpeg;
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.start(QStringLiteral(TAVRINE_FFMPEG),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=64x36:rate=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("sine=frequency=220:sample_rate=48000"), QStringLiteral("-t"),
-                  QStringLiteral("3600"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
-                  QStringLiteral("1:a"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                  QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"),
-                  QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-ac"), QStringLiteral("2"), partial});
+    ffmpeg.start(QStringLiteral(TAVRINE_FFMPEG), {QStringLiteral("-nostdin"),
+                                                  QStringLiteral("-v"),
+                                                  QStringLiteral("error"),
+                                                  QStringLiteral("-y"),
+                                                  QStringLiteral("-f"),
+                                                  QStringLiteral("lavfi"),
+                                                  QStringLiteral("-i"),
+                                                  QStringLiteral("testsrc=size=64x36:rate=1"),
+                                                  QStringLiteral("-f"),
+                                                  QStringLiteral("lavfi"),
+                                                  QStringLiteral("-i"),
+                                                  QStringLiteral("sine=frequency=220:sample_rate=48000"),
+                                                  QStringLiteral("-t"),
+                                                  QStringLiteral("3600"),
+                                                  QStringLiteral("-map"),
+                                                  QStringLiteral("0:v"),
+                                                  QStringLiteral("-map"),
+                                                  QStringLiteral("1:a"),
+                                                  QStringLiteral("-c:v"),
+                                                  QStringLiteral("libx264"),
+                                                  QStringLiteral("-preset"),
+                                                  QStringLiteral("ultrafast"),
+                                                  QStringLiteral("-pix_fmt"),
+                                                  QStringLiteral("yuv420p"),
+                                                  QStringLiteral("-c:a"),
+                                                  QStringLiteral("aac"),
+                                                  QStringLiteral("-aac_coder"),
+                                                  QStringLiteral("fast"),
+                                                  QStringLiteral("-b:a"),
+                                                  QStringLiteral("96k"),
+                                                  QStringLiteral("-ac"),
+                                                  QStringLiteral("2"),
+                                                  partial});
     if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg could not make the recording: %s\n", ffmpeg.readAllStandardError().constData());
         QFile::remove(partial);
@@ -64,19 +87,33 @@ QString makeRecording()
 // The extractor's ffmpeg arguments for `input` and `output`, exactly as it passes them.
 QStringList ffmpegArguments(const QString &input, const QString &output)
 {
-    return {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-            QStringLiteral("-i"), input, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-vn"),
-            QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("16000"),
-            QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-bitexact"), QStringLiteral("-f"),
-            QStringLiteral("wav"), output};
+    return {QStringLiteral("-nostdin"),
+            QStringLiteral("-v"),
+            QStringLiteral("error"),
+            QStringLiteral("-y"),
+            QStringLiteral("-i"),
+            input,
+            QStringLiteral("-map"),
+            QStringLiteral("0:a:0"),
+            QStringLiteral("-vn"),
+            QStringLiteral("-ac"),
+            QStringLiteral("1"),
+            QStringLiteral("-ar"),
+            QStringLiteral("16000"),
+            QStringLiteral("-c:a"),
+            QStringLiteral("pcm_s16le"),
+            QStringLiteral("-bitexact"),
+            QStringLiteral("-f"),
+            QStringLiteral("wav"),
+            output};
 }
 
 // The extractor's ffprobe arguments for counting the audio tracks of `input`.
 QStringList ffprobeArguments(const QString &input)
 {
-    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a"),
-            QStringLiteral("-show_entries"), QStringLiteral("stream=index"), QStringLiteral("-of"),
-            QStringLiteral("csv=p=0"), input};
+    return {QStringLiteral("-v"),  QStringLiteral("error"),         QStringLiteral("-select_streams"),
+            QStringLiteral("a"),   QStringLiteral("-show_entries"), QStringLiteral("stream=index"),
+            QStringLiteral("-of"), QStringLiteral("csv=p=0"),       input};
 }
 
 // Runs `program` with `arguments` as a bare child process (output to /dev/null, nothing read
@@ -130,8 +167,8 @@ int main(int argc, char **argv)
     QTemporaryDir output;
     const QString direct = QDir(output.path()).filePath(QStringLiteral("direct.wav"));
     const QString input = QFileInfo(recording).absoluteFilePath();
-    if (runDirectlyMs(TAVRINE_FFPROBE, ffprobeArguments(input)) < 0
-        || runDirectlyMs(TAVRINE_FFMPEG, ffmpegArguments(input, direct)) < 0) {
+    if (runDirectlyMs(TAVRINE_FFPROBE, ffprobeArguments(input)) < 0 ||
+        runDirectlyMs(TAVRINE_FFMPEG, ffmpegArguments(input, direct)) < 0) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }

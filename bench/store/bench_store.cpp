@@ -47,13 +47,19 @@ QList<Recording> makeHistory()
                     TranscriptionState::Done{},
                     SubmissionState::Waiting{}};
         switch (i % 4) {
-        case 0: r.title = TitleState::Pending{}; break;
-        case 1: r.submission = SubmissionState::Retrying{detected.addSecs(30), RetryReason::offline}; break;
+        case 0:
+            r.title = TitleState::Pending{};
+            break;
+        case 1:
+            r.submission = SubmissionState::Retrying{detected.addSecs(30), RetryReason::offline};
+            break;
         case 2:
             r.submission = SubmissionState::NeedsAttention{
                 AttentionReason::Rejected{{422, QStringLiteral("title_does_not_fit"), QStringLiteral("Curto demais")}}};
             break;
-        default: r.transcription = TranscriptionState::Transcribing{0.42}; break;
+        default:
+            r.transcription = TranscriptionState::Transcribing{0.42};
+            break;
         }
         list.append(std::move(r));
     }

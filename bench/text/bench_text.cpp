@@ -26,11 +26,11 @@ namespace {
 QString transcript(qsizetype length)
 {
     static const QStringList words = {
-        u"Deus"_s,    u"é"_s,       u"fiel"_s,     u"irmãos"_s,  u"a"_s,        u"graça"_s,
-        u"de"_s,      u"Jesus"_s,   u"nos"_s,      u"alcança"_s, u"hoje"_s,     u"palavra"_s,
-        u"fala"_s,    u"sobre"_s,   u"paciência"_s, u"e"_s,      u"esperança"_s, u"no"_s,
-        u"Senhor"_s,  u"amém,"_s,   u"vamos"_s,    u"orar"_s,    u"pela"_s,     u"família"_s,
-        u"que"_s,     u"está"_s,    u"aqui."_s,    u"Glória"_s,  u"aleluia!"_s, u"coração"_s,
+        u"Deus"_s,   u"é"_s,     u"fiel"_s,      u"irmãos"_s,  u"a"_s,         u"graça"_s,
+        u"de"_s,     u"Jesus"_s, u"nos"_s,       u"alcança"_s, u"hoje"_s,      u"palavra"_s,
+        u"fala"_s,   u"sobre"_s, u"paciência"_s, u"e"_s,       u"esperança"_s, u"no"_s,
+        u"Senhor"_s, u"amém,"_s, u"vamos"_s,     u"orar"_s,    u"pela"_s,      u"família"_s,
+        u"que"_s,    u"está"_s,  u"aqui."_s,     u"Glória"_s,  u"aleluia!"_s,  u"coração"_s,
     };
     QRandomGenerator random(20240607);
     auto phrase = [&](int count) {
@@ -105,10 +105,8 @@ int main()
     const qint64 cleanSingle = cleanUp.single;
     const qint64 cleanTwice = cleanUp.twice;
 
-    std::printf("text cleanup ns per character, 120000 characters: %.1f\n",
-                double(cleanSingle) / double(size));
-    std::printf("text cleanup ns per character, 240000 characters: %.1f\n",
-                double(cleanTwice) / double(2 * size));
+    std::printf("text cleanup ns per character, 120000 characters: %.1f\n", double(cleanSingle) / double(size));
+    std::printf("text cleanup ns per character, 240000 characters: %.1f\n", double(cleanTwice) / double(2 * size));
     std::printf("text cleanup time, 240000 against 120000 characters (linear = 2): %.2f\n",
                 double(cleanTwice) / double(cleanSingle));
     return 0;

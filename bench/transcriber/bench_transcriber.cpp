@@ -106,8 +106,8 @@ int main(int argc, char **argv)
     const QString speech = MediaFixtures::fromFfmpeg(
         QStringLiteral("speech-60s-16k"), QStringLiteral("wav"),
         {QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"), QStringLiteral("{speech}"),
-         QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-ac"), QStringLiteral("1"),
-         QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+         QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+         QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
     QTemporaryDir scratch;
     const QString blip = writeBlip(scratch);
     if (speech.isEmpty() || blip.isEmpty()) {
@@ -207,10 +207,10 @@ int main(int argc, char **argv)
     }
 
     const qint64 modelBytes = QFileInfo(model).size();
-    std::printf("# %d encoder layers, %d threads, 60 s of speech; seconds, transcriber/bare: %s\n",
-                shape.audioLayers, threads, qPrintable(pairs.join(QLatin1Char(' '))));
-    std::printf("# peak resident memory %lld MiB, model file %lld MiB\n",
-                static_cast<long long>(peakKiB / 1024), static_cast<long long>(modelBytes >> 20));
+    std::printf("# %d encoder layers, %d threads, 60 s of speech; seconds, transcriber/bare: %s\n", shape.audioLayers,
+                threads, qPrintable(pairs.join(QLatin1Char(' '))));
+    std::printf("# peak resident memory %lld MiB, model file %lld MiB\n", static_cast<long long>(peakKiB / 1024),
+                static_cast<long long>(modelBytes >> 20));
     std::printf("transcriber / bare whisper_full (geometric mean of 4 pairs): %.3f\n", std::exp(logRatios / 4));
     std::printf("peak memory / model file size: %.2f\n", double(peakKiB) * 1024.0 / double(modelBytes));
     return 0;

@@ -124,7 +124,11 @@ void idleCost()
                            .since = QDateTime::currentDateTimeUtc(), // every file is older
                            .interval = kIdleInterval,
                            .idleInterval = kIdleInterval,
-                           .probe = [&](const QString &, const CancelToken &) { ++probes; return std::optional(61.0); },
+                           .probe =
+                               [&](const QString &, const CancelToken &) {
+                                   ++probes;
+                                   return std::optional(61.0);
+                               },
                            .onStable = [](const FolderWatcher::Candidate &) {}});
     watcher.start();
     std::this_thread::sleep_for(500ms);
@@ -153,14 +157,29 @@ QString makeRecording()
     const QString partial = path + QStringLiteral(".partial.mp4");
     QProcess ffmpeg;
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.start(QStringLiteral(TAVRINE_FFMPEG),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=64x36:rate=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("sine=frequency=220:sample_rate=48000"), QStringLiteral("-t"),
-                  QStringLiteral("61"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                  QStringLiteral("-c:a"), QStringLiteral("aac"), partial});
+    ffmpeg.start(QStringLiteral(TAVRINE_FFMPEG), {QStringLiteral("-nostdin"),
+                                                  QStringLiteral("-v"),
+                                                  QStringLiteral("error"),
+                                                  QStringLiteral("-y"),
+                                                  QStringLiteral("-f"),
+                                                  QStringLiteral("lavfi"),
+                                                  QStringLiteral("-i"),
+                                                  QStringLiteral("testsrc=size=64x36:rate=2"),
+                                                  QStringLiteral("-f"),
+                                                  QStringLiteral("lavfi"),
+                                                  QStringLiteral("-i"),
+                                                  QStringLiteral("sine=frequency=220:sample_rate=48000"),
+                                                  QStringLiteral("-t"),
+                                                  QStringLiteral("61"),
+                                                  QStringLiteral("-c:v"),
+                                                  QStringLiteral("libx264"),
+                                                  QStringLiteral("-preset"),
+                                                  QStringLiteral("ultrafast"),
+                                                  QStringLiteral("-pix_fmt"),
+                                                  QStringLiteral("yuv420p"),
+                                                  QStringLiteral("-c:a"),
+                                                  QStringLiteral("aac"),
+                                                  partial});
     if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg could not make the recording: %s\n", ffmpeg.readAllStandardError().constData());
         QFile::remove(partial);
@@ -178,7 +197,8 @@ void closeToReport()
     if (!input.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = input.readAll();
-    const auto extractor = std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE));
+    const auto extractor = std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG),
+                                                            QStringLiteral(TAVRINE_FFPROBE));
 
     std::vector<double> probeMs;
     for (int i = 0; i < kDelayRuns; ++i) {
@@ -201,14 +221,14 @@ void closeToReport()
                                .since = QDateTime::currentDateTimeUtc().addSecs(-1),
                                .interval = kPassInterval,
                                .idleInterval = 60s,
-                               .probe = [&](const QString &path, const CancelToken &cancel) {
-                                   return extractor->probeDuration(path, cancel);
-                               },
-                               .onStable = [&](const FolderWatcher::Candidate &) {
-                                   const std::lock_guard lock(mutex);
-                                   reportedAt = clock.nsecsElapsed();
-                                   reported.notify_all();
-                               }});
+                               .probe = [&](const QString &path,
+                                            const CancelToken &cancel) { return extractor->probeDuration(path, cancel); },
+                               .onStable =
+                                   [&](const FolderWatcher::Candidate &) {
+                                       const std::lock_guard lock(mutex);
+                                       reportedAt = clock.nsecsElapsed();
+                                       reported.notify_all();
+                                   }});
         watcher.start();
         QFile output(QDir(dir.path()).filePath(QStringLiteral("Culto %1.mp4").arg(run)));
         if (!output.open(QIODevice::WriteOnly))

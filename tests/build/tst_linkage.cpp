@@ -14,8 +14,8 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::newRow("core library (this test)") << QCoreApplication::applicationFilePath();
-        QTest::newRow("application")
-            << qEnvironmentVariable("TAVRINE_BUILD_DIR") + QStringLiteral("/TavrineLo/TavrineLo");
+        QTest::newRow("application") << qEnvironmentVariable("TAVRINE_BUILD_DIR") +
+                                            QStringLiteral("/TavrineLo/TavrineLo");
     }
 
     void noSharedSpeechLibrary()
@@ -32,8 +32,8 @@ private slots:
         QVERIFY2(libraries.contains(QStringLiteral("libQt6Core.so")), qPrintable(libraries));
         const QRegularExpression speech(QStringLiteral(R"(\blib(whisper|ggml)[\w-]*\.so)"));
         const QRegularExpressionMatch match = speech.match(libraries);
-        QVERIFY2(!match.hasMatch(), qPrintable(QStringLiteral("%1 loads %2:\n%3")
-                                                   .arg(program, match.captured(0), libraries)));
+        QVERIFY2(!match.hasMatch(),
+                 qPrintable(QStringLiteral("%1 loads %2:\n%3").arg(program, match.captured(0), libraries)));
     }
 };
 

@@ -56,7 +56,8 @@ void TestServer::answersOverHttp()
     QCOMPARE(requests[0].path(), QByteArrayLiteral("/hook"));
     QCOMPARE(requests[0].header("content-type"), QByteArrayLiteral("application/json"));
     QCOMPARE(requests[0].body, QByteArrayLiteral(R"({"a":"b/c"})"));
-    QVERIFY(requests[0].raw.endsWith("\r\n\r\n" R"({"a":"b/c"})"));
+    QVERIFY(requests[0].raw.endsWith("\r\n\r\n"
+                                     R"({"a":"b/c"})"));
     QVERIFY(!requests[0].tls);
 
     // A path without a scripted reply gets a 404 rather than some accidental success.
@@ -113,16 +114,14 @@ void TestServer::rangedAnswers_data()
                                 << QByteArray("456789");
     QTest::newRow("closed range") << true << QByteArray("bytes=2-3") << 206 << QByteArray("bytes 2-3/10")
                                   << QByteArray("23");
-    QTest::newRow("end past the body") << true << QByteArray("bytes=8-100") << 206
-                                       << QByteArray("bytes 8-9/10") << QByteArray("89");
-    QTest::newRow("suffix") << true << QByteArray("bytes=-3") << 206 << QByteArray("bytes 7-9/10")
-                            << QByteArray("789");
+    QTest::newRow("end past the body") << true << QByteArray("bytes=8-100") << 206 << QByteArray("bytes 8-9/10")
+                                       << QByteArray("89");
+    QTest::newRow("suffix") << true << QByteArray("bytes=-3") << 206 << QByteArray("bytes 7-9/10") << QByteArray("789");
     QTest::newRow("start at the end") << true << QByteArray("bytes=10-") << 416 << QByteArray("bytes */10")
                                       << QByteArray();
     QTest::newRow("several ranges") << true << QByteArray("bytes=0-1,4-5") << 200 << QByteArray()
                                     << QByteArray("0123456789");
-    QTest::newRow("ignored") << false << QByteArray("bytes=4-") << 200 << QByteArray()
-                             << QByteArray("0123456789");
+    QTest::newRow("ignored") << false << QByteArray("bytes=4-") << 200 << QByteArray() << QByteArray("0123456789");
 }
 
 void TestServer::rangedAnswers()

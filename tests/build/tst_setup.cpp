@@ -27,8 +27,7 @@ namespace {
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
@@ -79,9 +78,8 @@ void SetupTest::leavesPackageSourcesAlone()
     setup.setProcessChannelMode(QProcess::MergedChannels);
     setup.start(QStringLiteral("unshare"),
                 {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                 QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount --bind \"$1\" /etc/apt && exec \"$2\""), QStringLiteral("sh"), apt,
-                 QStringLiteral(TAVRINE_SOURCE_DIR "/scripts/setup")});
+                 QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("mount --bind \"$1\" /etc/apt && exec \"$2\""),
+                 QStringLiteral("sh"), apt, QStringLiteral(TAVRINE_SOURCE_DIR "/scripts/setup")});
     QVERIFY2(setup.waitForFinished(15 * 60 * 1000), qPrintable(setup.errorString()));
     const QByteArray output = setup.readAll();
     QVERIFY2(setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0, output.constData());

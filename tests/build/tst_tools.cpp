@@ -16,8 +16,8 @@ private slots:
                                 << QByteArray("ffmpeg version");
         QTest::newRow("ffprobe") << QStringLiteral(TAVRINE_FFPROBE) << QStringList{QStringLiteral("-version")}
                                  << QByteArray("ffprobe version");
-        QTest::newRow("espeak-ng pt-br") << QStringLiteral("espeak-ng")
-                                         << QStringList{QStringLiteral("--voices=pt-br")} << QByteArray("pt-br");
+        QTest::newRow("espeak-ng pt-br") << QStringLiteral("espeak-ng") << QStringList{QStringLiteral("--voices=pt-br")}
+                                         << QByteArray("pt-br");
     }
 
     void toolRuns()

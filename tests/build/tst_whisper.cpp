@@ -32,16 +32,14 @@ void TestWhisper::loadsTinyModelAndRecognises()
 {
     const QString path = TinyModelWriter::pathInBuildTree(QStringLiteral("smoke-tiny.bin"));
     QString error;
-    QVERIFY2(TinyModelWriter::write(path, ModelShape::tiny(), ModelDamage::None, 1, &error),
-             qPrintable(error));
+    QVERIFY2(TinyModelWriter::write(path, ModelShape::tiny(), ModelDamage::None, 1, &error), qPrintable(error));
 
     whisper_log_set(keepLog, nullptr);
     ggml_backend_load_all();
 
     whisper_context_params contextParams = whisper_context_default_params();
     contextParams.use_gpu = false;
-    whisper_context *context =
-        whisper_init_from_file_with_params(QFile::encodeName(path).constData(), contextParams);
+    whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(path).constData(), contextParams);
     QVERIFY2(context, libraryLog.constData());
     auto freeContext = qScopeGuard([context] { whisper_free(context); });
 

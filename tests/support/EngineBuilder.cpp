@@ -10,10 +10,8 @@ namespace tavrine::test {
 using namespace std::chrono_literals;
 
 EngineBuilder::EngineBuilder(const QString &folder)
-    : folder(folder.isEmpty() ? dir.path() : folder),
-      paths(this->folder + QStringLiteral("/data")),
-      clock(std::make_shared<ManualClock>(
-          QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC)))
+    : folder(folder.isEmpty() ? dir.path() : folder), paths(this->folder + QStringLiteral("/data")),
+      clock(std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC)))
 {
 }
 

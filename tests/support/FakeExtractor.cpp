@@ -48,8 +48,8 @@ Result<ExtractedAudio, ExtractionError> FakeExtractor::extract(const QString &fi
     if (error)
         return failure(*error);
     QDir().mkpath(directory);
-    const QString path = QDir(directory).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                                  + QStringLiteral(".wav"));
+    const QString path = QDir(directory).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                                  QStringLiteral(".wav"));
     QFile wav(path);
     if (!wav.open(QIODevice::WriteOnly) || wav.write("RIFF") != 4)
         return failure(ExtractionError::unreadable);

@@ -23,8 +23,8 @@ FakeNotificationServer::~FakeNotificationServer()
 bool FakeNotificationServer::start()
 {
     return m_connection.registerObject(objectPath, this,
-                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
-        && m_connection.registerService(serviceName);
+                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+           m_connection.registerService(serviceName);
 }
 
 uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &appIcon,
@@ -32,8 +32,8 @@ uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, con
                                     const QVariantMap &hints, int expireTimeout)
 {
     const uint id = replacesId != 0 ? replacesId : m_nextId++;
-    notifications.append({id, message().service(), appName, replacesId, appIcon, summary, body, actions, hints,
-                          expireTimeout});
+    notifications.append(
+        {id, message().service(), appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout});
     if (holdReplies) {
         setDelayedReply(true);
         m_heldReplies.append(message().createReply(QVariant::fromValue(id)));

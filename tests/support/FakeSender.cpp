@@ -38,8 +38,8 @@ void FakeSender::answer(qsizetype index, const SubmissionOutcome &outcome)
 {
     const Attempt &attempt = attempts[index];
     if (attempt.context)
-        QMetaObject::invokeMethod(attempt.context.data(), [done = attempt.done, outcome] { done(outcome); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            attempt.context.data(), [done = attempt.done, outcome] { done(outcome); }, Qt::QueuedConnection);
 }
 
 } // namespace tavrine::test

@@ -33,25 +33,44 @@ constexpr qint64 highWaterBytes = 1024 * 1024;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 413: return "Content Too Large";
-    case 416: return "Range Not Satisfiable";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 413:
+        return "Content Too Large";
+    case 416:
+        return "Range Not Satisfiable";
+    case 422:
+        return "Unprocessable Content";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -219,8 +238,7 @@ namespace {
 
 class Connection : public QObject {
 public:
-    Connection(QTcpSocket *socket, bool tls,
-               std::function<LocalServer::Reply(const LocalServer::Request &)> record,
+    Connection(QTcpSocket *socket, bool tls, std::function<LocalServer::Reply(const LocalServer::Request &)> record,
                QObject *parent)
         : QObject(parent), m_socket(socket), m_tls(tls), m_record(std::move(record))
     {
@@ -342,9 +360,9 @@ private:
                 status = 206;
                 first = r->first;
                 length = r->last - r->first + 1;
-                headers.append(LocalServer::Header{"Content-Range",
-                                 "bytes " + QByteArray::number(r->first) + '-'
-                                     + QByteArray::number(r->last) + '/' + QByteArray::number(total)});
+                headers.append(LocalServer::Header{"Content-Range", "bytes " + QByteArray::number(r->first) + '-' +
+                                                                        QByteArray::number(r->last) + '/' +
+                                                                        QByteArray::number(total)});
             } else if (std::holds_alternative<Unsatisfiable>(range)) {
                 status = 416;
                 length = 0;
@@ -451,13 +469,14 @@ protected:
         }
         const std::shared_ptr<Shared> shared = m_shared;
         LocalServer *owner = m_owner;
-        new Connection(socket, m_tls,
-                       [shared, owner](const Request &request) {
-                           Reply reply = shared->record(request);
-                           emit owner->requestReceived();
-                           return reply;
-                       },
-                       this);
+        new Connection(
+            socket, m_tls,
+            [shared, owner](const Request &request) {
+                Reply reply = shared->record(request);
+                emit owner->requestReceived();
+                return reply;
+            },
+            this);
         if (auto *ssl = qobject_cast<QSslSocket *>(socket)) {
             const TestCertificate &certificate = TestCertificate::shared();
             ssl->setLocalCertificate(certificate.certificate());

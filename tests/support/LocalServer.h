@@ -35,13 +35,13 @@ public:
 
     struct Request {
         QByteArray method;
-        QByteArray target;           // as on the request line: path and query
-        QList<Header> headers;       // in the order received, names as sent
+        QByteArray target;     // as on the request line: path and query
+        QList<Header> headers; // in the order received, names as sent
         QByteArray body;
-        QByteArray raw;              // the request exactly as received: head and body
+        QByteArray raw; // the request exactly as received: head and body
         bool tls = false;
 
-        [[nodiscard]] QByteArray path() const;                  // target without its query
+        [[nodiscard]] QByteArray path() const;                      // target without its query
         [[nodiscard]] QByteArray header(QByteArrayView name) const; // first match, any case
         [[nodiscard]] bool hasHeader(QByteArrayView name) const;
     };
@@ -57,16 +57,15 @@ public:
 
     struct Reply {
         int status = 200;
-        QList<Header> headers;         // Content-Length is added unless given here
+        QList<Header> headers; // Content-Length is added unless given here
         QByteArray body;
-        QString bodyFile;              // when set, the body is streamed from this file
-        bool honourRange = false;      // answer "Range: bytes=…" with 206 or 416
+        QString bodyFile;                   // when set, the body is streamed from this file
+        bool honourRange = false;           // answer "Range: bytes=…" with 206 or 416
         std::chrono::milliseconds delay{0}; // wait before the first byte of the answer
         Fault fault = Fault::None;
         qint64 faultAfterBytes = 0;
 
-        [[nodiscard]] static Reply withStatus(int status, QByteArray body = {},
-                                              QByteArray contentType = {});
+        [[nodiscard]] static Reply withStatus(int status, QByteArray body = {}, QByteArray contentType = {});
         [[nodiscard]] static Reply json(int status, QByteArray body);
         [[nodiscard]] static Reply redirect(int status, const QByteArray &location);
         [[nodiscard]] static Reply file(const QString &path, bool honourRange = true);

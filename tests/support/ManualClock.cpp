@@ -30,14 +30,12 @@ struct ManualClock::Sleep {
     static void post(const std::shared_ptr<Sleep> &sleep)
     {
         if (QObject *target = sleep->context.data())
-            QMetaObject::invokeMethod(target, [sleep] { sleep->finish(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [sleep] { sleep->finish(); }, Qt::QueuedConnection);
     }
 };
 
-ManualClock::ManualClock(QDateTime start)
-    : m_nowMs(start.toMSecsSinceEpoch())
-{
-}
+ManualClock::ManualClock(QDateTime start) : m_nowMs(start.toMSecsSinceEpoch()) {}
 
 ManualClock::~ManualClock() = default;
 
@@ -66,9 +64,9 @@ void ManualClock::sleep(std::chrono::milliseconds duration, CancelToken token, Q
         // Held weakly: the sleep owns its hook.
         std::weak_ptr<Sleep> weak = sleep;
         sleep->hook.emplace(token, std::function<void()>([weak] {
-            if (auto sleep = weak.lock())
-                Sleep::post(sleep);
-        }));
+                                if (auto sleep = weak.lock())
+                                    Sleep::post(sleep);
+                            }));
     }
     if (duration.count() <= 0)
         advance(std::chrono::milliseconds(0));
@@ -80,9 +78,8 @@ void ManualClock::advance(std::chrono::milliseconds by)
     {
         std::lock_guard lock(m_mutex);
         m_nowMs += std::max<std::int64_t>(by.count(), 0);
-        const auto firstLater = std::stable_partition(m_sleeps.begin(), m_sleeps.end(), [this](const auto &s) {
-            return s->deadlineMs <= m_nowMs;
-        });
+        const auto firstLater = std::stable_partition(m_sleeps.begin(), m_sleeps.end(),
+                                                      [this](const auto &s) { return s->deadlineMs <= m_nowMs; });
         due.assign(m_sleeps.begin(), firstLater);
         m_sleeps.erase(m_sleeps.begin(), firstLater);
     }

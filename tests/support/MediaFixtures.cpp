@@ -20,15 +20,14 @@ namespace tavrine::test {
 
 namespace {
 
-const char *const kSpeechText =
-    "Bom dia, irmãos e irmãs. Hoje vamos falar sobre a esperança que não decepciona, "
-    "sobre a fé que move montanhas e sobre o amor ao próximo. "
-    "Abram a Bíblia no livro de Romanos, capítulo cinco, versículo cinco.";
+const char *const kSpeechText = "Bom dia, irmãos e irmãs. Hoje vamos falar sobre a esperança que não decepciona, "
+                                "sobre a fé que move montanhas e sobre o amor ao próximo. "
+                                "Abram a Bíblia no livro de Romanos, capítulo cinco, versículo cinco.";
 
 // Video settings shared by the recipes: tiny picture, two frames a second, fastest encoder.
 QStringList videoCodec()
 {
-    return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+    return {QStringLiteral("-c:v"),      QStringLiteral("libx264"),  QStringLiteral("-preset"),
             QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
 }
 
@@ -61,14 +60,13 @@ QString cached(const QString &name, const std::function<QString(const QString &)
         result = finalPath; // another process made it while this one waited for the lock
     } else {
         // The extension stays last: ffmpeg chooses the container by it.
-        const QString temporary =
-            dir.absoluteFilePath(QStringLiteral("partial-%1-%2").arg(QCoreApplication::applicationPid()).arg(name));
+        const QString temporary = dir.absoluteFilePath(
+            QStringLiteral("partial-%1-%2").arg(QCoreApplication::applicationPid()).arg(name));
         const QString error = make(temporary);
         if (!error.isEmpty()) {
             qWarning("media fixture %s: %s", qPrintable(name), qPrintable(error));
             QFile::remove(temporary);
-        } else if (std::rename(QFile::encodeName(temporary).constData(),
-                               QFile::encodeName(finalPath).constData()) != 0) {
+        } else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(finalPath).constData()) != 0) {
             qWarning("media fixture %s: cannot rename into place", qPrintable(name));
             QFile::remove(temporary);
         } else {
@@ -139,10 +137,9 @@ QString MediaFixtures::fromFfmpeg(const QString &stem, const QString &extension,
     }
     const QString name = QStringLiteral("%1-%2.%3").arg(stem, recipeHash(arguments), extension);
     return cached(name, [&](const QString &path) {
-        return runTool(QStringLiteral(TAVRINE_FFMPEG),
-                       QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                   QStringLiteral("-y")}
-                           + arguments + QStringList{path});
+        return runTool(QStringLiteral(TAVRINE_FFMPEG), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                                                   QStringLiteral("error"), QStringLiteral("-y")} +
+                                                           arguments + QStringList{path});
     });
 }
 
@@ -153,18 +150,19 @@ QString MediaFixtures::video61sWithAudio()
                                   QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"),
                                   QStringLiteral("{speech}"), QStringLiteral("-t"), QStringLiteral("61"),
                                   QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
-                                  QStringLiteral("1:a")}
-                          + videoCodec()
-                          + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"), QStringLiteral("-b:a"),
-                                        QStringLiteral("24k"), QStringLiteral("-ac"), QStringLiteral("1")});
+                                  QStringLiteral("1:a")} +
+                          videoCodec() +
+                          QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"),
+                                      QStringLiteral("fast"), QStringLiteral("-b:a"), QStringLiteral("24k"),
+                                      QStringLiteral("-ac"), QStringLiteral("1")});
 }
 
 QString MediaFixtures::video61sWithoutAudio()
 {
     return fromFfmpeg(QStringLiteral("video-61s-silent"), QStringLiteral("mp4"),
                       QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), kPicture,
-                                  QStringLiteral("-t"), QStringLiteral("61")}
-                          + videoCodec());
+                                  QStringLiteral("-t"), QStringLiteral("61")} +
+                          videoCodec());
 }
 
 QString MediaFixtures::video30s()
@@ -174,10 +172,11 @@ QString MediaFixtures::video30s()
                                   QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"),
                                   QStringLiteral("{speech}"), QStringLiteral("-t"), QStringLiteral("30"),
                                   QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
-                                  QStringLiteral("1:a")}
-                          + videoCodec()
-                          + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"), QStringLiteral("-b:a"),
-                                        QStringLiteral("24k"), QStringLiteral("-ac"), QStringLiteral("1")});
+                                  QStringLiteral("1:a")} +
+                          videoCodec() +
+                          QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"),
+                                      QStringLiteral("fast"), QStringLiteral("-b:a"), QStringLiteral("24k"),
+                                      QStringLiteral("-ac"), QStringLiteral("1")});
 }
 
 QString MediaFixtures::audio61sM4a()
@@ -185,8 +184,8 @@ QString MediaFixtures::audio61sM4a()
     return fromFfmpeg(QStringLiteral("audio-61s"), QStringLiteral("m4a"),
                       {QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"),
                        QStringLiteral("{speech}"), QStringLiteral("-t"), QStringLiteral("61"), QStringLiteral("-c:a"),
-                       QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"), QStringLiteral("-b:a"), QStringLiteral("24k"), QStringLiteral("-ac"),
-                       QStringLiteral("1")});
+                       QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"),
+                       QStringLiteral("-b:a"), QStringLiteral("24k"), QStringLiteral("-ac"), QStringLiteral("1")});
 }
 
 QString MediaFixtures::speechWav16k()
@@ -200,20 +199,34 @@ QString MediaFixtures::speechWav16k()
 
 QString MediaFixtures::videoTwoAudioTracks()
 {
-    return fromFfmpeg(
-        QStringLiteral("video-61s-two-tracks"), QStringLiteral("mkv"),
-        QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), kPicture,
-                    QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("anullsrc=r=16000:cl=mono"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                    QStringLiteral("-i"),
-                    QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=16000"),
-                    QStringLiteral("-t"), QStringLiteral("61"), QStringLiteral("-map"), QStringLiteral("0:v"),
-                    QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:a"),
-                    QStringLiteral("-disposition:a:0"), QStringLiteral("0"), QStringLiteral("-disposition:a:1"),
-                    QStringLiteral("default")}
-            + videoCodec()
-            + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"), QStringLiteral("fast"), QStringLiteral("-b:a"),
-                          QStringLiteral("48k")});
+    return fromFfmpeg(QStringLiteral("video-61s-two-tracks"), QStringLiteral("mkv"),
+                      QStringList{QStringLiteral("-f"),
+                                  QStringLiteral("lavfi"),
+                                  QStringLiteral("-i"),
+                                  kPicture,
+                                  QStringLiteral("-f"),
+                                  QStringLiteral("lavfi"),
+                                  QStringLiteral("-i"),
+                                  QStringLiteral("anullsrc=r=16000:cl=mono"),
+                                  QStringLiteral("-f"),
+                                  QStringLiteral("lavfi"),
+                                  QStringLiteral("-i"),
+                                  QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=16000"),
+                                  QStringLiteral("-t"),
+                                  QStringLiteral("61"),
+                                  QStringLiteral("-map"),
+                                  QStringLiteral("0:v"),
+                                  QStringLiteral("-map"),
+                                  QStringLiteral("1:a"),
+                                  QStringLiteral("-map"),
+                                  QStringLiteral("2:a"),
+                                  QStringLiteral("-disposition:a:0"),
+                                  QStringLiteral("0"),
+                                  QStringLiteral("-disposition:a:1"),
+                                  QStringLiteral("default")} +
+                          videoCodec() +
+                          QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-aac_coder"),
+                                      QStringLiteral("fast"), QStringLiteral("-b:a"), QStringLiteral("48k")});
 }
 
 QString MediaFixtures::randomBytesVideo()

@@ -7,7 +7,7 @@
 namespace tavrine::test {
 
 namespace {
-const char *const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+const char *const kVariables[] = {"HOME",           "XDG_DATA_HOME",   "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                   "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_VIDEOS_DIR"};
 }
 
@@ -19,8 +19,7 @@ TempHome::TempHome()
     QDir root(m_dir.path());
     for (const char *sub : {".local/share", ".config", ".cache", ".local/state", "run", "Videos"})
         root.mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", m_dir.path().toUtf8());
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
@@ -41,8 +40,17 @@ TempHome::~TempHome()
     }
 }
 
-QString TempHome::dataHome() const { return QDir(m_dir.path()).filePath(QStringLiteral(".local/share")); }
-QString TempHome::configHome() const { return QDir(m_dir.path()).filePath(QStringLiteral(".config")); }
-QString TempHome::runtimeDir() const { return QDir(m_dir.path()).filePath(QStringLiteral("run")); }
+QString TempHome::dataHome() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral(".local/share"));
+}
+QString TempHome::configHome() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral(".config"));
+}
+QString TempHome::runtimeDir() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("run"));
+}
 
 } // namespace tavrine::test

@@ -187,9 +187,12 @@ void writeTensor(Sink &out, Random &random, const Tensor &t)
     const float halfWidth = t.fill == Fill::Random ? float(1.0 / std::sqrt(double(t.ne[0]))) : 0.0f;
     auto value = [&]() -> float {
         switch (t.fill) {
-        case Fill::Ones: return 1.0f;
-        case Fill::Zeros: return 0.0f;
-        case Fill::Random: return random.uniform(halfWidth);
+        case Fill::Ones:
+            return 1.0f;
+        case Fill::Zeros:
+            return 0.0f;
+        case Fill::Random:
+            return random.uniform(halfWidth);
         }
         return 0.0f;
     };
@@ -241,8 +244,7 @@ ModelShape ModelShape::largeV3Turbo()
     return shape;
 }
 
-bool TinyModelWriter::write(const QString &path, const ModelShape &shape, ModelDamage damage,
-                            quint64 seed, QString *error)
+bool TinyModelWriter::write(const QString &path, const ModelShape &shape, ModelDamage damage, quint64 seed, QString *error)
 {
     if (shape.state <= 0 || shape.heads <= 0 || shape.state % shape.heads != 0)
         return fail(error, QStringLiteral("the state must be a positive multiple of the heads"));
@@ -263,9 +265,9 @@ bool TinyModelWriter::write(const QString &path, const ModelShape &shape, ModelD
         fileType += 1000 * kQuantisationVersion;
     if (damage == ModelDamage::UnknownFileType)
         fileType = kUnknownFileType;
-    const qint32 header[] = {shape.vocabulary, shape.audioContext, shape.state,   shape.heads,
-                             shape.audioLayers, shape.textContext, shape.state,   shape.heads,
-                             shape.textLayers,  shape.mels,        fileType};
+    const qint32 header[] = {shape.vocabulary,  shape.audioContext, shape.state, shape.heads,
+                             shape.audioLayers, shape.textContext,  shape.state, shape.heads,
+                             shape.textLayers,  shape.mels,         fileType};
     for (qint32 v : header)
         out.i32(v);
 
@@ -313,9 +315,8 @@ bool TinyModelWriter::write(const QString &path, const ModelShape &shape, ModelD
 
 QString TinyModelWriter::pathInBuildTree(const QString &fileName)
 {
-    const QString base = qEnvironmentVariableIsSet("TAVRINE_BUILD_DIR")
-                             ? qEnvironmentVariable("TAVRINE_BUILD_DIR")
-                             : QDir::tempPath();
+    const QString base = qEnvironmentVariableIsSet("TAVRINE_BUILD_DIR") ? qEnvironmentVariable("TAVRINE_BUILD_DIR")
+                                                                        : QDir::tempPath();
     QDir dir(base);
     dir.mkpath(QStringLiteral("test-models"));
     return dir.filePath(QStringLiteral("test-models/") + fileName);

@@ -29,10 +29,10 @@ struct ModelShape {
 // Ways to damage a written file, for tests of the code that must refuse it.
 enum class ModelDamage {
     None,
-    BadMagic,         // the first four bytes are wrong
-    CutInHeader,      // the file ends 20 bytes in, inside the hyper-parameters
-    UnknownFileType,  // the header names file type 99
-    CutInData,        // the last 100 bytes of the last tensor are missing
+    BadMagic,        // the first four bytes are wrong
+    CutInHeader,     // the file ends 20 bytes in, inside the hyper-parameters
+    UnknownFileType, // the header names file type 99
+    CutInData,       // the last 100 bytes of the last tensor are missing
 };
 
 // Writes whisper model files in the legacy ggml format with random weights. Such a model
@@ -44,8 +44,7 @@ public:
     // Writes the file atomically (a reader never sees half a model). The same seed gives the
     // same bytes. On failure returns false and puts the reason in *error when given.
     static bool write(const QString &path, const ModelShape &shape = ModelShape::tiny(),
-                      ModelDamage damage = ModelDamage::None, quint64 seed = 1,
-                      QString *error = nullptr);
+                      ModelDamage damage = ModelDamage::None, quint64 seed = 1, QString *error = nullptr);
 
     // A path for a model file in the build tree ($TAVRINE_BUILD_DIR/test-models, or the
     // system's temporary folder when the variable is unset); the folder is created.

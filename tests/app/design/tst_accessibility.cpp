@@ -103,10 +103,10 @@ void TestAccessibility::actionActsAsAClick_data()
                             << QByteArray("buttonClicks") << QVariant(1) << QVariant(2);
     QTest::newRow("sidebar row") << "historyRow" << int(QAccessible::Button) << "Histórico" << press
                                  << QByteArray("section") << QVariant(1) << QVariant(1);
-    QTest::newRow("switch, toggled") << "switch" << int(QAccessible::CheckBox) << "Abrir ao iniciar a sessão"
-                                     << toggle << QByteArray("switchChecked") << QVariant(true) << QVariant(false);
-    QTest::newRow("switch, pressed") << "switch" << int(QAccessible::CheckBox) << "Abrir ao iniciar a sessão"
-                                     << press << QByteArray("switchChecked") << QVariant(true) << QVariant(false);
+    QTest::newRow("switch, toggled") << "switch" << int(QAccessible::CheckBox) << "Abrir ao iniciar a sessão" << toggle
+                                     << QByteArray("switchChecked") << QVariant(true) << QVariant(false);
+    QTest::newRow("switch, pressed") << "switch" << int(QAccessible::CheckBox) << "Abrir ao iniciar a sessão" << press
+                                     << QByteArray("switchChecked") << QVariant(true) << QVariant(false);
     QTest::newRow("disclosure group") << "disclosureHeader" << int(QAccessible::Button) << "Avançado" << press
                                       << QByteArray("advancedExpanded") << QVariant(true) << QVariant(false);
     // A press opens the list, a second one closes it with nothing chosen, as clicks do.

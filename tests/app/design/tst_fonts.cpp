@@ -97,21 +97,19 @@ void TestFonts::failuresAreListedInOneRecord_data()
     QTest::addColumn<QStringList>("damaged");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("two missing")
-        << QStringList{QStringLiteral("Poppins-Bold"), QStringLiteral("Prata-Regular"),
-                       QStringLiteral("Poppins-SemiBold")}
-        << QStringList()
-        << QStringList{QStringLiteral("Poppins-Regular"), QStringLiteral("Poppins-Medium")};
+    QTest::newRow("two missing") << QStringList{QStringLiteral("Poppins-Bold"), QStringLiteral("Prata-Regular"),
+                                                QStringLiteral("Poppins-SemiBold")}
+                                 << QStringList()
+                                 << QStringList{QStringLiteral("Poppins-Regular"), QStringLiteral("Poppins-Medium")};
     QTest::newRow("one damaged, one missing")
         << QStringList{QStringLiteral("Prata-Regular"), QStringLiteral("Poppins-Regular"),
                        QStringLiteral("Poppins-Medium")}
         << QStringList{QStringLiteral("Poppins-Bold")}
         << QStringList{QStringLiteral("Poppins-SemiBold"), QStringLiteral("Poppins-Bold")};
-    QTest::newRow("empty folder")
-        << QStringList() << QStringList()
-        << QStringList{QStringLiteral("Prata-Regular"), QStringLiteral("Poppins-Regular"),
-                       QStringLiteral("Poppins-Medium"), QStringLiteral("Poppins-SemiBold"),
-                       QStringLiteral("Poppins-Bold")};
+    QTest::newRow("empty folder") << QStringList() << QStringList()
+                                  << QStringList{QStringLiteral("Prata-Regular"), QStringLiteral("Poppins-Regular"),
+                                                 QStringLiteral("Poppins-Medium"), QStringLiteral("Poppins-SemiBold"),
+                                                 QStringLiteral("Poppins-Bold")};
 }
 
 void TestFonts::failuresAreListedInOneRecord()

@@ -99,8 +99,10 @@ void TestIcons::trayIconIsDrawnAtEverySize()
 void TestIcons::trayIconKeepsATransparentGroundAndADarkHalo()
 {
     const QColor accent(0xFF, 0xCC, 0x00);
-    const QImage image = TLOIconShapes::trayIcon(QStringLiteral("mic"), accent).pixmap(64, 64).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage image = TLOIconShapes::trayIcon(QStringLiteral("mic"), accent)
+                             .pixmap(64, 64)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(63, 63)), 0);
     // The capsule's centre is the colour asked for; a dark rim surrounds the shape so that a
@@ -147,14 +149,16 @@ void TestIcons::trayIconsOnLightAndDarkPanels()
                         if (pixel.alpha() < 200)
                             continue;
                         const QColor panel = panels.at(row);
-                        if (std::abs(pixel.lightness() - panel.lightness()) > 60
-                            || std::abs(pixel.hslHue() - panel.hslHue()) > 20)
+                        if (std::abs(pixel.lightness() - panel.lightness()) > 60 ||
+                            std::abs(pixel.hslHue() - panel.hslHue()) > 20)
                             ++distinct;
                     }
                 }
-                QVERIFY2(distinct > side * side / 12,
-                         qPrintable(QStringLiteral("%1 at %2 on panel %3: %4")
-                                        .arg(states.at(column).first).arg(side).arg(row).arg(distinct)));
+                QVERIFY2(distinct > side * side / 12, qPrintable(QStringLiteral("%1 at %2 on panel %3: %4")
+                                                                     .arg(states.at(column).first)
+                                                                     .arg(side)
+                                                                     .arg(row)
+                                                                     .arg(distinct)));
             }
         }
     }
@@ -186,7 +190,8 @@ void TestIcons::qmlDrawsEveryName()
                 }
             }
         }
-    )", QUrl());
+    )",
+                      QUrl());
     QScopedPointer<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *grid = qobject_cast<QQuickItem *>(object.get());

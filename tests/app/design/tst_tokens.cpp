@@ -61,8 +61,8 @@ void TestTokens::components_data()
     QTest::newRow("accent") << hex(ThemeToken::accent) << 1.0 << 0.8 << 0.0 << QColor(0xFF, 0xCC, 0x00);
     QTest::newRow("onAccent") << hex(ThemeToken::onAccent) << 0.0 << 0.0 << 0.0 << QColor(0, 0, 0);
     QTest::newRow("text") << hex(ThemeToken::text) << 1.0 << 1.0 << 1.0 << QColor(0xFF, 0xFF, 0xFF);
-    QTest::newRow("bits above 24 ignored") << quint32(0xAB0F0F0Fu) << 15 / 255.0 << 15 / 255.0 << 15 / 255.0
-                                           << QColor(0x0F, 0x0F, 0x0F);
+    QTest::newRow("bits above 24 ignored")
+        << quint32(0xAB0F0F0Fu) << 15 / 255.0 << 15 / 255.0 << 15 / 255.0 << QColor(0x0F, 0x0F, 0x0F);
     QTest::newRow("all high bits") << quint32(0xFF000000u) << 0.0 << 0.0 << 0.0 << QColor(0, 0, 0);
 }
 
@@ -85,10 +85,11 @@ void TestTokens::components()
 void TestTokens::qmlListKeepsDeclarationOrder()
 {
     const QStringList expectedNames{
-        QStringLiteral("bg"),     QStringLiteral("surface"),   QStringLiteral("border"),
-        QStringLiteral("controlBorder"), QStringLiteral("text"), QStringLiteral("textMuted"),
-        QStringLiteral("accent"), QStringLiteral("accentDeep"), QStringLiteral("danger"),
-        QStringLiteral("onAccent"),
+        QStringLiteral("bg"),     QStringLiteral("surface"),
+        QStringLiteral("border"), QStringLiteral("controlBorder"),
+        QStringLiteral("text"),   QStringLiteral("textMuted"),
+        QStringLiteral("accent"), QStringLiteral("accentDeep"),
+        QStringLiteral("danger"), QStringLiteral("onAccent"),
     };
     const QVariantList tokens = TLOColor().tokens();
     QCOMPARE(tokens.size(), expectedNames.size());

@@ -24,8 +24,7 @@ inline const LocalDay sunday = *LocalDay::fromComponents(2025, 3, 9);
 // An instant given as São Paulo wall-clock time.
 inline QDateTime saoPaulo(const LocalDay &day, int hour, int minute)
 {
-    return QDateTime(QDate(int(day.year()), int(day.month()), int(day.day())), QTime(hour, minute),
-                     LocalDay::timeZone());
+    return QDateTime(QDate(int(day.year()), int(day.month()), int(day.day())), QTime(hour, minute), LocalDay::timeZone());
 }
 
 inline const TitleState titled = TitleState::Provided{QStringLiteral("VAIDADE DAS VAIDADES")};
@@ -74,12 +73,16 @@ inline QString describe(const std::optional<TodayAction> &action)
 {
     if (!action)
         return QStringLiteral("no action");
-    return action->buttonTitle() + QStringLiteral(" (") + std::visit([](const auto &c) {
-               if constexpr (requires { c.recording; })
-                   return c.recording.toString(QUuid::WithoutBraces).left(8);
-               else
-                   return QString();
-           }, action->value) + u')';
+    return action->buttonTitle() + QStringLiteral(" (") +
+           std::visit(
+               [](const auto &c) {
+                   if constexpr (requires { c.recording; })
+                       return c.recording.toString(QUuid::WithoutBraces).left(8);
+                   else
+                       return QString();
+               },
+               action->value) +
+           u')';
 }
 
 } // namespace tavrine::test

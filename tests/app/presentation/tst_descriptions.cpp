@@ -94,13 +94,12 @@ void TestDescriptions::when_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("today, late") << sunday << saoPaulo(sunday, 23, 40) << "Gravação de hoje, às 23:40";
-    QTest::newRow("yesterday") << sunday.adding(-1) << saoPaulo(sunday.adding(-1), 9, 0)
-                               << "Gravação de ontem, às 09:00";
+    QTest::newRow("yesterday") << sunday.adding(-1) << saoPaulo(sunday.adding(-1), 9, 0) << "Gravação de ontem, às 09:00";
     QTest::newRow("older day keeps the locale's case")
         << sunday.adding(-2) << saoPaulo(sunday.adding(-2), 19, 15) << "Gravação de sex., 7 de mar., às 19:15";
     // The day the recording is filed under, beside the time it was made.
-    QTest::newRow("filed under another day") << sunday.adding(-1) << saoPaulo(sunday, 0, 30)
-                                             << "Gravação de ontem, às 00:30";
+    QTest::newRow("filed under another day")
+        << sunday.adding(-1) << saoPaulo(sunday, 0, 30) << "Gravação de ontem, às 00:30";
 }
 
 void TestDescriptions::when()

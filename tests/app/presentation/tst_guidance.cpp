@@ -180,7 +180,8 @@ void TestGuidance::attention_data()
     QTest::newRow("sent") << recording(titled, TranscriptionState::Done{},
                                        SubmissionState::Sent{SubmissionResult::existing})
                           << none;
-    QTest::newRow("ignored") << recording(TitleState::Ignored{}, TranscriptionState::Failed{TranscriptionFailure::noAudio},
+    QTest::newRow("ignored") << recording(TitleState::Ignored{},
+                                          TranscriptionState::Failed{TranscriptionFailure::noAudio},
                                           SubmissionState::NeedsAttention{AttentionReason::TooLarge{}})
                              << none;
 }

@@ -45,9 +45,9 @@ void TestHistory::row_data()
     const auto success = TLOStatusTone::success;
 
     // Answering a title is offered on the today screen and by the title prompt, not here.
-    row("awaiting title", recording(TitleState::Pending{}, TranscriptionState::Transcribing{0.3},
-                                    SubmissionState::Waiting{}),
-        "Hoje", nineToday, "Aguardando título", working, false);
+    row("awaiting title",
+        recording(TitleState::Pending{}, TranscriptionState::Transcribing{0.3}, SubmissionState::Waiting{}), "Hoje",
+        nineToday, "Aguardando título", working, false);
     row("awaiting title, transcript done", recording(TitleState::Pending{}, done, SubmissionState::Waiting{}), "Hoje",
         nineToday, "Aguardando título", working, true);
     row("awaiting title yesterday",
@@ -65,8 +65,7 @@ void TestHistory::row_data()
         "Transcrevendo", working, false);
     row("transcribing", recording(titled, TranscriptionState::Transcribing{0.45}, SubmissionState::Waiting{}), "Hoje",
         given, "Transcrevendo", working, false);
-    row("waiting to send", recording(titled, done, SubmissionState::Waiting{}), "Hoje", given, "Enviando", working,
-        true);
+    row("waiting to send", recording(titled, done, SubmissionState::Waiting{}), "Hoje", given, "Enviando", working, true);
     row("sending", recording(titled, done, SubmissionState::Sending{}), "Hoje", given, "Enviando", working, true);
     row("retrying offline",
         recording(titled, done, SubmissionState::Retrying{saoPaulo(sunday, 10, 0), RetryReason::offline}), "Hoje",
@@ -76,8 +75,8 @@ void TestHistory::row_data()
         "Hoje", given, "Servidor indisponível", working, true);
     row("sent new", recording(titled, done, SubmissionState::Sent{SubmissionResult::new_}), "Hoje", given, "Recebido",
         success, true);
-    row("sent duplicate", recording(titled, done, SubmissionState::Sent{SubmissionResult::duplicateSubmission}),
-        "Hoje", given, "Recebido", success, true);
+    row("sent duplicate", recording(titled, done, SubmissionState::Sent{SubmissionResult::duplicateSubmission}), "Hoje",
+        given, "Recebido", success, true);
     row("sent existing", recording(titled, done, SubmissionState::Sent{SubmissionResult::existing}), "Hoje", given,
         "Capa já existia", success, true);
 
@@ -92,19 +91,19 @@ void TestHistory::row_data()
         QStringLiteral("A transcrição é grande demais para enviar."));
     row("day out of range", needing(AttentionReason::DayOutOfRange{}, sunday.adding(-9)), "sex., 28 de fev.", given,
         "Precisa de atenção", attention, true, QStringLiteral("A data precisa ser de hoje ou de até 7 dias atrás."));
-    row("unknown rejection", needing(rejected(500, std::nullopt)), "Hoje", given, "Precisa de atenção", attention,
-        true, QStringLiteral("O servidor recusou o envio. Confira o título e a data."), Expect::retry);
+    row("unknown rejection", needing(rejected(500, std::nullopt)), "Hoje", given, "Precisa de atenção", attention, true,
+        QStringLiteral("O servidor recusou o envio. Confira o título e a data."), Expect::retry);
 
-    row("failed tooShort", failedWith(TranscriptionFailure::tooShort), "Hoje", given, "Não transcrita", attention,
-        false,
-        QStringLiteral("A gravação tem menos de 1 minuto de áudio. Se foi engano, arraste o vídeo certo na tela Hoje."));
+    row("failed tooShort", failedWith(TranscriptionFailure::tooShort), "Hoje", given, "Não transcrita", attention, false,
+        QStringLiteral(
+            "A gravação tem menos de 1 minuto de áudio. Se foi engano, arraste o vídeo certo na tela Hoje."));
     row("failed unreadable", failedWith(TranscriptionFailure::unreadable), "Hoje", given, "Não transcrita", attention,
         false,
         QStringLiteral("Não conseguimos abrir esta gravação. O arquivo pode estar danificado. Se tiver outra cópia "
                        "do vídeo, arraste-a na tela Hoje."),
         Expect::retry);
-    row("failed modelUnavailable", failedWith(TranscriptionFailure::modelUnavailable), "Hoje", given,
-        "Não transcrita", attention, false,
+    row("failed modelUnavailable", failedWith(TranscriptionFailure::modelUnavailable), "Hoje", given, "Não transcrita",
+        attention, false,
         QStringLiteral("O reconhecimento de voz não está pronto. Use o botão abaixo para baixá-lo de novo."),
         Expect::downloadModel);
     row("failed, title pending",
@@ -139,9 +138,8 @@ void TestHistory::row()
 
 void TestHistory::accessibilityLabel()
 {
-    const HistoryRowPresentation plain(recording(TitleState::Pending{}, TranscriptionState::Queued{},
-                                                 SubmissionState::Waiting{}),
-                                       sunday);
+    const HistoryRowPresentation plain(
+        recording(TitleState::Pending{}, TranscriptionState::Queued{}, SubmissionState::Waiting{}), sunday);
     QCOMPARE(plain.accessibilityLabel(), u"Hoje, Gravação de hoje, às 09:00, Aguardando título");
 
     const HistoryRowPresentation explained(needing(AttentionReason::TooLarge{}, sunday.adding(-1)), sunday);

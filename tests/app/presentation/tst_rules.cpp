@@ -49,8 +49,8 @@ void TestRules::rootRoute_data()
     QTest::newRow("folder, model ready") << true << ModelState(ModelState::Ready{}) << RootRoute::main;
     QTest::newRow("no folder, model ready") << false << ModelState(ModelState::Ready{}) << RootRoute::welcome;
     QTest::newRow("folder, no model") << true << ModelState(ModelState::NotDownloaded{}) << RootRoute::welcome;
-    QTest::newRow("folder, downloading")
-        << true << ModelState(ModelState::Downloading{0.99, 568300783, 574041195}) << RootRoute::welcome;
+    QTest::newRow("folder, downloading") << true << ModelState(ModelState::Downloading{0.99, 568300783, 574041195})
+                                         << RootRoute::welcome;
     QTest::newRow("folder, verifying") << true << ModelState(ModelState::Verifying{}) << RootRoute::welcome;
     QTest::newRow("folder, download failed")
         << true << ModelState(ModelState::Failed{ModelFailure::network}) << RootRoute::welcome;
@@ -122,32 +122,53 @@ void TestRules::serverAddress_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("accepted"); // empty: refused
 
-    QTest::newRow("https") << "https://example.com/webhook/tavrine-lo-app" << "https://example.com/webhook/tavrine-lo-app";
-    QTest::newRow("blanks and tabs around") << " \t https://example.com/hook\t  " << "https://example.com/hook";
-    QTest::newRow("no-break spaces around") << "\u00a0https://example.com/hook\u2003" << "https://example.com/hook";
+    QTest::newRow("https") << "https://example.com/webhook/tavrine-lo-app"
+                           << "https://example.com/webhook/tavrine-lo-app";
+    QTest::newRow("blanks and tabs around") << " \t https://example.com/hook\t  "
+                                            << "https://example.com/hook";
+    QTest::newRow("no-break spaces around") << "\u00a0https://example.com/hook\u2003"
+                                            << "https://example.com/hook";
     // Scheme and host are case-insensitive and come back lower-cased; the rest keeps its case.
-    QTest::newRow("capitals") << "HTTPS://EXAMPLE.COM/Hook?Key=Value" << "https://example.com/Hook?Key=Value";
-    QTest::newRow("https, any host and port") << "https://192.168.0.10:8443/x" << "https://192.168.0.10:8443/x";
+    QTest::newRow("capitals") << "HTTPS://EXAMPLE.COM/Hook?Key=Value"
+                              << "https://example.com/Hook?Key=Value";
+    QTest::newRow("https, any host and port") << "https://192.168.0.10:8443/x"
+                                              << "https://192.168.0.10:8443/x";
     QTest::newRow("http to localhost with port and path") << "http://localhost:8080/webhook/test"
                                                           << "http://localhost:8080/webhook/test";
-    QTest::newRow("http to LOCALHOST") << "http://LOCALHOST:8080/x" << "http://localhost:8080/x";
-    QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1/x" << "http://127.0.0.1/x";
+    QTest::newRow("http to LOCALHOST") << "http://LOCALHOST:8080/x"
+                                       << "http://localhost:8080/x";
+    QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1/x"
+                                       << "http://127.0.0.1/x";
 
     // The engine refuses plain http to the IPv6 loopback, so the screen refuses it too.
-    QTest::newRow("http to the IPv6 loopback") << "http://[::1]:8080/x" << "";
-    QTest::newRow("http to the local network") << "http://192.168.0.10/x" << "";
-    QTest::newRow("http to 127.0.0.2") << "http://127.0.0.2/x" << "";
-    QTest::newRow("ftp") << "ftp://example.com/x" << "";
-    QTest::newRow("file") << "file:///tmp/x" << "";
-    QTest::newRow("host and port without scheme") << "example.com:8080" << "";
-    QTest::newRow("localhost and port without scheme") << "localhost:8080" << "";
-    QTest::newRow("https without host") << "https:///path" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("only blanks") << " \t " << "";
-    QTest::newRow("blank inside the host") << "https://exa mple.com/" << "";
-    QTest::newRow("blank inside the path") << "https://example.com/a b" << "";
-    QTest::newRow("line break is not trimmed") << "https://example.com/hook\n" << "";
-    QTest::newRow("not a URL") << "::::" << "";
+    QTest::newRow("http to the IPv6 loopback") << "http://[::1]:8080/x"
+                                               << "";
+    QTest::newRow("http to the local network") << "http://192.168.0.10/x"
+                                               << "";
+    QTest::newRow("http to 127.0.0.2") << "http://127.0.0.2/x"
+                                       << "";
+    QTest::newRow("ftp") << "ftp://example.com/x"
+                         << "";
+    QTest::newRow("file") << "file:///tmp/x"
+                          << "";
+    QTest::newRow("host and port without scheme") << "example.com:8080"
+                                                  << "";
+    QTest::newRow("localhost and port without scheme") << "localhost:8080"
+                                                       << "";
+    QTest::newRow("https without host") << "https:///path"
+                                        << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only blanks") << " \t "
+                                 << "";
+    QTest::newRow("blank inside the host") << "https://exa mple.com/"
+                                           << "";
+    QTest::newRow("blank inside the path") << "https://example.com/a b"
+                                           << "";
+    QTest::newRow("line break is not trimmed") << "https://example.com/hook\n"
+                                               << "";
+    QTest::newRow("not a URL") << "::::"
+                               << "";
 }
 
 void TestRules::serverAddress()
@@ -168,8 +189,10 @@ void TestRules::menuBar_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("symbol");
 
-    QTest::newRow("idle") << EngineStatus::idle << "Tavrine Lo: tudo em dia" << "mic";
-    QTest::newRow("working") << EngineStatus::working << "Tavrine Lo: trabalhando" << "waveform";
+    QTest::newRow("idle") << EngineStatus::idle << "Tavrine Lo: tudo em dia"
+                          << "mic";
+    QTest::newRow("working") << EngineStatus::working << "Tavrine Lo: trabalhando"
+                             << "waveform";
     QTest::newRow("attention") << EngineStatus::attention << "Tavrine Lo: precisa de atenção"
                                << "exclamationmark.circle.fill";
 }

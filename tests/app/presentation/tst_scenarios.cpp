@@ -86,8 +86,8 @@ void TestScenarios::everyScenario_data()
         "A transcrição ficou curta demais. Confira se a gravação tem a tavrine.", attention);
     row(S::needsAttentionDayOutOfRange, main, "A data precisa ser de hoje ou de até 7 dias atrás.", attention,
         Expect::openHistory);
-    row(S::failedNoAudio, main,
-        "Não encontramos áudio nesta gravação. Confira se o microfone estava ligado no OBS.", attention);
+    row(S::failedNoAudio, main, "Não encontramos áudio nesta gravação. Confira se o microfone estava ligado no OBS.",
+        attention);
     row(S::failedModelUnavailable, main,
         "O reconhecimento de voz não está pronto. Use o botão abaixo para baixá-lo de novo.", attention,
         Expect::downloadModel);
@@ -151,9 +151,9 @@ void TestScenarios::historyRows()
 
     const QList<Recording> &r = engine.recordings();
     const std::optional<TodayAction> none;
-    QCOMPARE(actions, (QList<std::optional<TodayAction>>{
-                          none, none, none, none, none, none, none, none, TodayAction::Retry{r[8].id},
-                          TodayAction::DownloadModel{}, TodayAction::Retry{r[10].id}, none}));
+    QCOMPARE(actions, (QList<std::optional<TodayAction>>{none, none, none, none, none, none, none, none,
+                                                         TodayAction::Retry{r[8].id}, TodayAction::DownloadModel{},
+                                                         TodayAction::Retry{r[10].id}, none}));
 
     QCOMPARE(HistoryRowPresentation(r[5], engine.today()).subtitle, u"teste-microfone.mov");
     QCOMPARE(HistoryRowPresentation(r[7], engine.today()).detail,

@@ -27,8 +27,9 @@ struct Journey {
 
     explicit Journey(const char (&states)[7])
     {
-        static const char *titles[] = {"Aguardando gravação", "Gravação encontrada", "Título confirmado",
-                                       "Transcrevendo", "Enviando", "Recebido pelo servidor"};
+        static const char *titles[] = {
+            "Aguardando gravação",   "Gravação encontrada", "Título confirmado", "Transcrevendo", "Enviando",
+            "Recebido pelo servidor"};
         for (int i = 0; i < 6; ++i) {
             const TLOStepState state = states[i] == 'D'   ? TLOStepState::done
                                        : states[i] == 'C' ? TLOStepState::current
@@ -88,22 +89,21 @@ void TestToday::make_data()
     };
     const TranscriptionState done = TranscriptionState::Done{};
 
-    row("no recording", std::nullopt, true, Journey("CPPPPP"),
-        "Assim que uma gravação terminar, ela aparece aqui.", TLOStatusTone::neutral);
+    row("no recording", std::nullopt, true, Journey("CPPPPP"), "Assim que uma gravação terminar, ela aparece aqui.",
+        TLOStatusTone::neutral);
     // Whatever else the ignored recording's states say.
-    row("ignored", recording(TitleState::Ignored{}, TranscriptionState::Failed{TranscriptionFailure::engineError},
-                             SubmissionState::NeedsAttention{AttentionReason::TooLarge{}}),
+    row("ignored",
+        recording(TitleState::Ignored{}, TranscriptionState::Failed{TranscriptionFailure::engineError},
+                  SubmissionState::NeedsAttention{AttentionReason::TooLarge{}}),
         true, Journey("CPPPPP"),
         "A última gravação foi marcada como “não é tavrine”. Se foi engano, arraste o vídeo aqui embaixo.",
         TLOStatusTone::neutral);
 
-    row("new recording", recording(TitleState::Pending{}, TranscriptionState::Queued{}, SubmissionState::Waiting{}),
-        true, Journey("DDCCPP").waitingForTitle().preparingAudio(), askTitle, TLOStatusTone::working,
-        Expect::answerTitle);
+    row("new recording", recording(TitleState::Pending{}, TranscriptionState::Queued{}, SubmissionState::Waiting{}), true,
+        Journey("DDCCPP").waitingForTitle().preparingAudio(), askTitle, TLOStatusTone::working, Expect::answerTitle);
     row("title pending while transcribing",
         recording(TitleState::Pending{}, TranscriptionState::Transcribing{0.12}, SubmissionState::Waiting{}), true,
-        Journey("DDCCPP").waitingForTitle().transcribingAt(0.12), askTitle, TLOStatusTone::working,
-        Expect::answerTitle);
+        Journey("DDCCPP").waitingForTitle().transcribingAt(0.12), askTitle, TLOStatusTone::working, Expect::answerTitle);
     row("title pending, transcript done", recording(TitleState::Pending{}, done, SubmissionState::Waiting{}), true,
         Journey("DDCDPP").waitingForTitle(), askTitle, TLOStatusTone::working, Expect::answerTitle);
     row("extracting", recording(titled, TranscriptionState::Extracting{}, SubmissionState::Waiting{}), true,
@@ -130,17 +130,16 @@ void TestToday::make_data()
     row("sent duplicate", recording(titled, done, SubmissionState::Sent{SubmissionResult::duplicateSubmission}), true,
         Journey("DDDDDD"), sentText, TLOStatusTone::success);
     row("sent existing", recording(titled, done, SubmissionState::Sent{SubmissionResult::existing}), true,
-        Journey("DDDDDD"),
-        "Recebido pelo servidor ✅ Esta capa já tinha sido feita; nada será gerado de novo.", TLOStatusTone::success);
+        Journey("DDDDDD"), "Recebido pelo servidor ✅ Esta capa já tinha sido feita; nada será gerado de novo.",
+        TLOStatusTone::success);
     row("sent while offline keeps its message", recording(titled, done, SubmissionState::Sent{SubmissionResult::new_}),
         false, Journey("DDDDDD"), sentText, TLOStatusTone::success);
 
     row("failed noAudio", failedWith(TranscriptionFailure::noAudio), true, Journey("DDDFPP"),
-        "Não encontramos áudio nesta gravação. Confira se o microfone estava ligado no OBS.",
-        TLOStatusTone::attention);
+        "Não encontramos áudio nesta gravação. Confira se o microfone estava ligado no OBS.", TLOStatusTone::attention);
     row("failed modelUnavailable", failedWith(TranscriptionFailure::modelUnavailable), true, Journey("DDDFPP"),
-        "O reconhecimento de voz não está pronto. Use o botão abaixo para baixá-lo de novo.",
-        TLOStatusTone::attention, Expect::downloadModel);
+        "O reconhecimento de voz não está pronto. Use o botão abaixo para baixá-lo de novo.", TLOStatusTone::attention,
+        Expect::downloadModel);
     row("failed tooShort points below", failedWith(TranscriptionFailure::tooShort), true, Journey("DDDFPP"),
         "A gravação tem menos de 1 minuto de áudio. Se foi engano, arraste o vídeo certo aqui embaixo.",
         TLOStatusTone::attention);
@@ -155,8 +154,8 @@ void TestToday::make_data()
     row("too large", needing(AttentionReason::TooLarge{}), true, Journey("DDDDFP"),
         "A transcrição é grande demais para enviar.", TLOStatusTone::attention, Expect::openHistory);
     row("day out of range, title pending",
-        recording(TitleState::Pending{}, done, SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}}),
-        true, Journey("DDCDFP").waitingForTitle(), "A data precisa ser de hoje ou de até 7 dias atrás.",
+        recording(TitleState::Pending{}, done, SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}}), true,
+        Journey("DDCDFP").waitingForTitle(), "A data precisa ser de hoje ou de até 7 dias atrás.",
         TLOStatusTone::attention, Expect::openHistory);
 }
 

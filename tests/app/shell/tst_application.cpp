@@ -114,14 +114,13 @@ void TestApplication::mainWindowContent_data()
     QTest::newRow("gallery YES") << launch({"-TLOThemeGallery", "YES"}) << true << QStringLiteral("gallery")
                                  << QString() << QSize(640, 560);
     QTest::newRow("gallery with another value: root, welcome")
-        << launch({"-TLOThemeGallery", "yes"}) << true << QStringLiteral("tlo.root")
-        << QStringLiteral("welcome") << rootMinimum;
+        << launch({"-TLOThemeGallery", "yes"}) << true << QStringLiteral("tlo.root") << QStringLiteral("welcome")
+        << rootMinimum;
     QTest::newRow("forced incomplete, even with the gallery")
         << launch({"-TLOIncompleteInstall", "true", "-TLOThemeGallery", "YES"}) << true
         << QStringLiteral("tlo.incomplete") << QString() << QSize(0, 0);
     // Nothing beside this test's executable: the tools are missing.
-    QTest::newRow("tools missing") << launch({}) << false << QStringLiteral("tlo.incomplete")
-                                   << QString() << QSize(0, 0);
+    QTest::newRow("tools missing") << launch({}) << false << QStringLiteral("tlo.incomplete") << QString() << QSize(0, 0);
 }
 
 void TestApplication::mainWindowContent()
@@ -201,8 +200,9 @@ void TestApplication::titlePromptWindow()
     QCOMPARE(prompt->minimumSize(), size);
     QCOMPARE(prompt->maximumSize(), size);
     const QPoint centre = prompt->screen()->availableGeometry().center();
-    QVERIFY2((prompt->geometry().center() - centre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2").arg(prompt->geometry().center().x()).arg(prompt->geometry().center().y())));
+    QVERIFY2(
+        (prompt->geometry().center() - centre).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("%1,%2").arg(prompt->geometry().center().x()).arg(prompt->geometry().center().y())));
 
     // The content's size decides the window's, also when it changes.
     prompt->rootObject()->setHeight(300);

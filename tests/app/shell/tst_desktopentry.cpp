@@ -65,12 +65,11 @@ private slots:
 
 void TestDesktopEntry::installs_data()
 {
-    QTest::addColumn<QString>("prefix");   // under the temporary folder, or absolute
-    QTest::addColumn<QString>("destdir");  // staging folder under the temporary folder, or none
+    QTest::addColumn<QString>("prefix");  // under the temporary folder, or absolute
+    QTest::addColumn<QString>("destdir"); // staging folder under the temporary folder, or none
 
     QTest::newRow("prefix") << QStringLiteral("prefix") << QString();
-    QTest::newRow("prefix with a space and quotes")
-        << QStringLiteral("Meus \"apps\" $HOME") << QString();
+    QTest::newRow("prefix with a space and quotes") << QStringLiteral("Meus \"apps\" $HOME") << QString();
     // A package build: staged under DESTDIR, the entry names the final place.
     QTest::newRow("staged") << QStringLiteral("/opt/tavrine-lo") << QStringLiteral("stage");
 }

@@ -149,8 +149,7 @@ void TestEngineProvider::kind_data()
     row("incomplete: yes in lower case", launch({"-TLOIncompleteInstall", "yes"}), {}, 1, Kind::live);
     row("incomplete: TRUE", launch({"-TLOIncompleteInstall", "TRUE"}), {}, 1, Kind::live);
     row("incomplete: 0", launch({"-TLOIncompleteInstall", "0"}), {}, 1, Kind::live);
-    row("incomplete flag last, after the query", launch({"-TLOEngineKind", "-TLOIncompleteInstall"}), {}, 1,
-        Kind::live);
+    row("incomplete flag last, after the query", launch({"-TLOEngineKind", "-TLOIncompleteInstall"}), {}, 1, Kind::live);
     row("incomplete flag last, tools missing", launch({"-TLOIncompleteInstall"}), {}, 0, Kind::incomplete);
     row("incomplete joined to its value", launch({"-TLOIncompleteInstall=YES"}), {}, 1, Kind::live);
     row("incomplete flag in another case", launch({"-tloincompleteinstall", "YES"}), {}, 1, Kind::live);
@@ -175,8 +174,7 @@ void TestEngineProvider::kind_data()
     row("scenario naming no scenario", launch({"-TLOScenario", "nothing"}), {}, 1, Kind::mock);
     row("scenario, tools missing", launch({"-TLOScenario", "idle"}), {}, 0, Kind::mock);
     row("scenario joined to its value", launch({"-TLOScenario=idle"}), {}, 1, Kind::live);
-    row("scenario flag as another flag's value", launch({"-TLOIncompleteInstall", "-TLOScenario"}), {}, 1,
-        Kind::mock);
+    row("scenario flag as another flag's value", launch({"-TLOIncompleteInstall", "-TLOScenario"}), {}, 1, Kind::mock);
     row("gallery with YES", launch({"-TLOThemeGallery", "YES"}), {}, 1, Kind::mock);
     row("gallery with another value", launch({"-TLOThemeGallery", "no"}), {}, 1, Kind::mock);
     row("gallery without a value", launch({"-TLOThemeGallery"}), {}, 0, Kind::mock);
@@ -217,13 +215,11 @@ void TestEngineProvider::themeGalleryAndScriptedRun_data()
     QTest::newRow("gallery true") << launch({"-TLOThemeGallery", "true"}) << true << true;
     QTest::newRow("gallery True") << launch({"-TLOThemeGallery", "True"}) << true << false;
     QTest::newRow("gallery last") << launch({"-TLOThemeGallery"}) << true << false;
-    QTest::newRow("gallery off, then on") << launch({"-TLOThemeGallery", "NO", "-TLOThemeGallery", "YES"}) << true
-                                          << false;
+    QTest::newRow("gallery off, then on")
+        << launch({"-TLOThemeGallery", "NO", "-TLOThemeGallery", "YES"}) << true << false;
     QTest::newRow("scenario only") << launch({"-TLOScenario", "idle"}) << true << false;
-    QTest::newRow("scenario as the gallery's value") << launch({"-TLOThemeGallery", "-TLOScenario"}) << true
-                                                     << false;
-    QTest::newRow("flags joined to values") << launch({"-TLOThemeGallery=YES", "-TLOScenario=idle"}) << false
-                                            << false;
+    QTest::newRow("scenario as the gallery's value") << launch({"-TLOThemeGallery", "-TLOScenario"}) << true << false;
+    QTest::newRow("flags joined to values") << launch({"-TLOThemeGallery=YES", "-TLOScenario=idle"}) << false << false;
 }
 
 void TestEngineProvider::themeGalleryAndScriptedRun()
@@ -248,8 +244,8 @@ void TestEngineProvider::scenario_data()
     QTest::newRow("unknown name") << launch({"-TLOScenario", "nothing"}) << QString();
     QTest::newRow("name in another case") << launch({"-TLOScenario", "Idle"}) << QString();
     QTest::newRow("name with a blank") << launch({"-TLOScenario", "idle "}) << QString();
-    QTest::newRow("first occurrence counts") << launch({"-TLOScenario", "idle", "-TLOScenario", "sent"})
-                                             << QStringLiteral("idle");
+    QTest::newRow("first occurrence counts")
+        << launch({"-TLOScenario", "idle", "-TLOScenario", "sent"}) << QStringLiteral("idle");
     QTest::newRow("first occurrence names nothing")
         << launch({"-TLOScenario", "nothing", "-TLOScenario", "sent"}) << QString();
 }
@@ -310,13 +306,12 @@ void TestEngineProvider::simulatedEngine_data()
     QTest::newRow("unknown scenario") << launch({"-TLOScenario", "nothing"}) << false << QStringLiteral("welcome");
     QTest::newRow("forced incomplete with scenario idle")
         << launch({"-TLOIncompleteInstall", "1", "-TLOScenario", "idle"}) << false << QStringLiteral("idle");
-    QTest::newRow("gallery with another value") << launch({"-TLOThemeGallery", "no"}) << false
-                                                << QStringLiteral("welcome");
+    QTest::newRow("gallery with another value")
+        << launch({"-TLOThemeGallery", "no"}) << false << QStringLiteral("welcome");
     QTest::newRow("test host, no arguments") << launch({}) << true << QStringLiteral("welcome");
     // No tools beside this test: an incomplete installation, which runs the simulated engine.
     QTest::newRow("tools missing, no arguments") << launch({}) << false << QStringLiteral("welcome");
-    QTest::newRow("tools missing, scenario sent") << launch({"-TLOScenario", "sent"}) << false
-                                                  << QStringLiteral("sent");
+    QTest::newRow("tools missing, scenario sent") << launch({"-TLOScenario", "sent"}) << false << QStringLiteral("sent");
 }
 
 void TestEngineProvider::simulatedEngine()

@@ -64,8 +64,8 @@ public:
     [[nodiscard]] bool waitFor(const QByteArray &line, int timeoutMs = 15000)
     {
         return QTest::qWaitFor([&] { return m_stderr.contains(line) || m_process.state() == QProcess::NotRunning; },
-                               timeoutMs)
-            && m_stderr.contains(line);
+                               timeoutMs) &&
+               m_stderr.contains(line);
     }
     [[nodiscard]] bool waitForExit(int timeoutMs = 15000)
     {
@@ -129,8 +129,7 @@ void TestLaunch::engineKindQuery_data()
     };
 
     QTest::newRow("build tree") << Place::buildTree << args({"-TLOEngineKind"}) << none << QByteArray("live\n");
-    QTest::newRow("copy elsewhere") << Place::copy << args({"-TLOEngineKind"}) << none
-                                    << QByteArray("incomplete\n");
+    QTest::newRow("copy elsewhere") << Place::copy << args({"-TLOEngineKind"}) << none << QByteArray("incomplete\n");
     QTest::newRow("copy with the tools beside it")
         << Place::copyWithTools << args({"-TLOEngineKind"}) << none << QByteArray("live\n");
     QTest::newRow("copy with a dangling ffprobe link")
@@ -139,12 +138,11 @@ void TestLaunch::engineKindQuery_data()
     QTest::newRow("test host, copy elsewhere")
         << Place::copy << args({"-TLOEngineKind"}) << testHost << QByteArray("mock\n");
     QTest::newRow("preview host") << Place::buildTree << args({"-TLOEngineKind"})
-                                  << QStringList{QStringLiteral("XCODE_RUNNING_FOR_PREVIEWS=1")}
-                                  << QByteArray("mock\n");
-    QTest::newRow("query after the scenario flag") << Place::buildTree << args({"-TLOScenario", "-TLOEngineKind"})
-                                                   << none << QByteArray("mock\n");
-    QTest::newRow("incomplete flag last") << Place::buildTree << args({"-TLOEngineKind", "-TLOIncompleteInstall"})
-                                          << none << QByteArray("live\n");
+                                  << QStringList{QStringLiteral("XCODE_RUNNING_FOR_PREVIEWS=1")} << QByteArray("mock\n");
+    QTest::newRow("query after the scenario flag")
+        << Place::buildTree << args({"-TLOScenario", "-TLOEngineKind"}) << none << QByteArray("mock\n");
+    QTest::newRow("incomplete flag last")
+        << Place::buildTree << args({"-TLOEngineKind", "-TLOIncompleteInstall"}) << none << QByteArray("live\n");
     QTest::newRow("incomplete forced, scenario too")
         << Place::buildTree << args({"-TLOIncompleteInstall", "1", "-TLOScenario", "idle", "-TLOEngineKind"}) << none
         << QByteArray("incomplete\n");
@@ -178,8 +176,8 @@ void TestLaunch::engineKindQuery()
 
     // No display of any kind: the query must not need one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XCTestConfigurationFilePath",
-                             "XCODE_RUNNING_FOR_PREVIEWS"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XCTestConfigurationFilePath", "XCODE_RUNNING_FOR_PREVIEWS"})
         env.remove(QString::fromLatin1(name));
     for (const QString &entry : environment)
         env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));

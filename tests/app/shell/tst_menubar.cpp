@@ -79,8 +79,7 @@ QStringList lines(const QList<MenuBarRow> &rows)
 {
     QStringList out;
     for (const MenuBarRow &row : rows)
-        out << line(row.text, row.kind == MenuBarRow::Kind::separator, row.kind == MenuBarRow::Kind::item,
-                    row.shortcut);
+        out << line(row.text, row.kind == MenuBarRow::Kind::separator, row.kind == MenuBarRow::Kind::item, row.shortcut);
     return out;
 }
 
@@ -110,19 +109,19 @@ QImage pixels(const QIcon &icon)
 // for the windows and quitting, in an installation the test declares complete or not.
 struct Item {
     explicit Item(bool tray, bool incompleteInstallation = false)
-        : incomplete(incompleteInstallation),
-          context(AppContext::Services{
-              .engine = &engine,
-              .router = &router,
-              .announcer = &announcer,
-              .clipboard = &clipboard,
-              .fileChooser = &fileChooser,
-              .windows = &windows,
-              .notifier = &notifier,
-              .quit = [this] { ++quits; },
-              .isUITestRun = false,
-          }),
-          controller(context, [this] { return incomplete; }, tray)
+        : incomplete(incompleteInstallation), context(AppContext::Services{
+                                                  .engine = &engine,
+                                                  .router = &router,
+                                                  .announcer = &announcer,
+                                                  .clipboard = &clipboard,
+                                                  .fileChooser = &fileChooser,
+                                                  .windows = &windows,
+                                                  .notifier = &notifier,
+                                                  .quit = [this] { ++quits; },
+                                                  .isUITestRun = false,
+                                              }),
+          controller(
+              context, [this] { return incomplete; }, tray)
     {
     }
 
@@ -360,7 +359,8 @@ void TestMenuBar::titlePromptCoordination()
     // The item runs the coordination whether or not it is drawn, from its start on.
     Item item(tray);
     item.engine.setModel(ModelState::Ready{});
-    item.engine.updateSettings([](EngineSettings &s) { s.recordingsFolder = QUrl::fromLocalFile(QStringLiteral("/tmp")); });
+    item.engine.updateSettings(
+        [](EngineSettings &s) { s.recordingsFolder = QUrl::fromLocalFile(QStringLiteral("/tmp")); });
     const QList<Recording> waiting = recordingsIn(State::titlePending);
     item.engine.setRecordings(waiting);
     QVERIFY(item.windows.opened.isEmpty());

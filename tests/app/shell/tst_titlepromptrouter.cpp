@@ -25,8 +25,8 @@ Recording waitingForTitle(const LocalDay &on = today)
 Recording titleRefused(const LocalDay &on = today)
 {
     return recording(titled, TranscriptionState::Done{},
-                     SubmissionState::NeedsAttention{AttentionReason::Rejected{
-                         ServerRejection{422, QStringLiteral("invalid_title"), std::nullopt}}},
+                     SubmissionState::NeedsAttention{
+                         AttentionReason::Rejected{ServerRejection{422, QStringLiteral("invalid_title"), std::nullopt}}},
                      on);
 }
 
@@ -63,13 +63,11 @@ void TestTitlePromptRouter::recording_data()
     QTest::newRow("empty history") << QList<Recording>() << -1 << -1;
     QTest::newRow("target no longer in the list: the oldest waiting") << QList{newer, older} << -2 << 1;
     QTest::newRow("target no longer in the list, nothing waiting") << QList{sent()} << -2 << -1;
-    QTest::newRow("refused title: the target, before those waiting")
-        << QList{newer, titleRefused(), older} << 1 << 1;
+    QTest::newRow("refused title: the target, before those waiting") << QList{newer, titleRefused(), older} << 1 << 1;
     QTest::newRow("refused title on the last allowed day") << QList{titleRefused(today.adding(-7))} << 0 << 0;
     QTest::newRow("refused title more than seven days ago: the oldest waiting")
         << QList{newer, titleRefused(today.adding(-10))} << 1 << 0;
-    QTest::newRow("target waiting for its first title: the oldest waiting instead")
-        << QList{newer, older} << 0 << 1;
+    QTest::newRow("target waiting for its first title: the oldest waiting instead") << QList{newer, older} << 0 << 1;
     QTest::newRow("target already sent, nothing waiting") << QList{sent()} << 0 << -1;
 }
 

@@ -159,8 +159,8 @@ private slots:
         QVERIFY(stored);
         QVERIFY2(*stored >= before.addSecs(-1) && *stored <= QDateTime::currentDateTimeUtc(),
                  qPrintable(stored->toString(Qt::ISODateWithMs)));
-        QCOMPARE(linesStartingWith(rig, QStringLiteral("INFO início da vigia no futuro (")
-                                            + state.watchStartedAt->toString(Qt::ISODate) + u')'),
+        QCOMPARE(linesStartingWith(rig, QStringLiteral("INFO início da vigia no futuro (") +
+                                            state.watchStartedAt->toString(Qt::ISODate) + u')'),
                  1);
 
         rig.clock->advance(std::chrono::minutes(15)); // the periodic check finds nothing more to do

@@ -207,7 +207,8 @@ void TestCommands::refusalsChangeSaveAndLogNothing()
     // The submission in flight was not touched: its answer still lands.
     QCOMPARE(rig.sender.attempts.size(), 1);
     rig.sender.answer(0, SubmissionOutcome::Sent{SubmissionResult::new_});
-    QTRY_COMPARE(rig.current(cast.inFlight.id).submission, SubmissionState(SubmissionState::Sent{SubmissionResult::new_}));
+    QTRY_COMPARE(rig.current(cast.inFlight.id).submission,
+                 SubmissionState(SubmissionState::Sent{SubmissionResult::new_}));
 }
 
 void TestCommands::submitTitleStoresTitleAndDayAndSends()
@@ -445,8 +446,8 @@ void TestCommands::retry_data()
     QTest::addColumn<QString>("submissionAfter");
     QTest::addColumn<bool>("saved");
 
-    QTest::newRow("failed transcription") << u"pending"_s << u"engineError"_s << u"waiting"_s << u"queued"_s
-                                          << u"waiting"_s << true;
+    QTest::newRow("failed transcription")
+        << u"pending"_s << u"engineError"_s << u"waiting"_s << u"queued"_s << u"waiting"_s << true;
     QTest::newRow("failed transcription, submission refused")
         << u"provided"_s << u"noAudio"_s << u"tooShort"_s << u"queued"_s << u"waiting"_s << true;
     QTest::newRow("submission refused by the server")
@@ -466,21 +467,19 @@ void TestCommands::retry()
     QFETCH(bool, saved);
 
     EngineRig rig;
-    const TitleState titleState = title == u"provided" ? vaidade
-        : title == u"ignored"                          ? TitleState(TitleState::Ignored{})
-                                                       : TitleState(TitleState::Pending{});
-    const TranscriptionState state =
-        transcription == u"done"
-            ? TranscriptionState(TranscriptionState::Done{})
-            : TranscriptionState(TranscriptionState::Failed{*fromRawValue<TranscriptionFailure>(transcription)});
-    const SubmissionState submissionState = submission == u"sent"
-        ? SubmissionState(SubmissionState::Sent{SubmissionResult::attached})
+    const TitleState titleState = title == u"provided"  ? vaidade
+                                  : title == u"ignored" ? TitleState(TitleState::Ignored{})
+                                                        : TitleState(TitleState::Pending{});
+    const TranscriptionState state = transcription == u"done" ? TranscriptionState(TranscriptionState::Done{})
+                                                              : TranscriptionState(TranscriptionState::Failed{
+                                                                    *fromRawValue<TranscriptionFailure>(transcription)});
+    const SubmissionState submissionState =
+        submission == u"sent" ? SubmissionState(SubmissionState::Sent{SubmissionResult::attached})
         : submission == u"tooShort"
-        ? SubmissionState(SubmissionState::NeedsAttention{AttentionReason::TranscriptTooShort{}})
-        : submission == u"serverError"
-        ? SubmissionState(SubmissionState::NeedsAttention{
-              AttentionReason::Rejected{ServerRejection{500, std::nullopt, std::nullopt}}})
-        : SubmissionState(SubmissionState::Waiting{});
+            ? SubmissionState(SubmissionState::NeedsAttention{AttentionReason::TranscriptTooShort{}})
+        : submission == u"serverError" ? SubmissionState(SubmissionState::NeedsAttention{AttentionReason::Rejected{
+                                             ServerRejection{500, std::nullopt, std::nullopt}}})
+                                       : SubmissionState(SubmissionState::Waiting{});
     const Recording r = recordingToday(rig, titleState, state, submissionState);
     rig.storeHistory({r});
     rig.storeTranscript(r.id, FakeTranscriber::longPortugueseText());
@@ -511,9 +510,9 @@ void TestCommands::retry()
 
 void TestCommands::updateSettings_data()
 {
-    QTest::addColumn<QString>("server");  // empty: unchanged
-    QTest::addColumn<int>("launch");      // -1: unchanged
-    QTest::addColumn<QString>("folder");  // empty: unchanged; "-": none; else a subfolder
+    QTest::addColumn<QString>("server"); // empty: unchanged
+    QTest::addColumn<int>("launch");     // -1: unchanged
+    QTest::addColumn<QString>("folder"); // empty: unchanged; "-": none; else a subfolder
     QTest::addColumn<bool>("loginFails");
     QTest::addColumn<QString>("serverAfter");
     QTest::addColumn<bool>("launchAfter");
@@ -527,17 +526,17 @@ void TestCommands::updateSettings_data()
     QTest::newRow("remote http refused, launch off still applied")
         << u"http://servidor.example/webhook"_s << 0 << u""_s << false << old << false << false << QList<bool>{false}
         << QStringList{refusedLine};
-    QTest::newRow("http to the IPv6 loopback refused")
-        << u"http://[::1]:8080/webhook"_s << -1 << u""_s << false << old << true << false << QList<bool>() << QStringList{refusedLine};
-    QTest::newRow("address without a scheme refused")
-        << u"servidor.example/webhook"_s << -1 << u""_s << false << old << true << false << QList<bool>() << QStringList{refusedLine};
+    QTest::newRow("http to the IPv6 loopback refused") << u"http://[::1]:8080/webhook"_s << -1 << u""_s << false << old
+                                                       << true << false << QList<bool>() << QStringList{refusedLine};
+    QTest::newRow("address without a scheme refused") << u"servidor.example/webhook"_s << -1 << u""_s << false << old
+                                                      << true << false << QList<bool>() << QStringList{refusedLine};
     QTest::newRow("http to 127.0.0.1 accepted")
-        << u"http://127.0.0.1:8080/webhook"_s << -1 << u""_s << false << u"http://127.0.0.1:8080/webhook"_s << true << false
-        << QList<bool>() << QStringList();
-    QTest::newRow("login item refuses")
-        << u""_s << 0 << u""_s << true << old << true << false << QList<bool>{false}
-        << QStringList{QStringLiteral("ERRO abrir ao iniciar a sessão: sem permissão")};
-    QTest::newRow("folder cleared") << u""_s << -1 << u"-"_s << false << old << true << true << QList<bool>() << QStringList();
+        << u"http://127.0.0.1:8080/webhook"_s << -1 << u""_s << false << u"http://127.0.0.1:8080/webhook"_s << true
+        << false << QList<bool>() << QStringList();
+    QTest::newRow("login item refuses") << u""_s << 0 << u""_s << true << old << true << false << QList<bool>{false}
+                                        << QStringList{QStringLiteral("ERRO abrir ao iniciar a sessão: sem permissão")};
+    QTest::newRow("folder cleared") << u""_s << -1 << u"-"_s << false << old << true << true << QList<bool>()
+                                    << QStringList();
     QTest::newRow("relative folder keeps the old one")
         << u""_s << -1 << u"./Gravações"_s << false << old << true << false << QList<bool>() << QStringList();
     QTest::newRow("folder changed") << u""_s << -1 << u"Gravações"_s << false << old << true << true << QList<bool>{true}
@@ -561,7 +560,8 @@ void TestCommands::updateSettings()
     QVERIFY(QDir().mkpath(videos));
     QVERIFY(QDir().mkpath(rig.dir.path() + QStringLiteral("/Gravações")));
     PersistedState state;
-    state.settings = EngineSettings{QUrl::fromLocalFile(videos), true, QUrl(QStringLiteral("https://servidor.example/webhook"))};
+    state.settings = EngineSettings{QUrl::fromLocalFile(videos), true,
+                                    QUrl(QStringLiteral("https://servidor.example/webhook"))};
     const QDateTime began = QDateTime::fromSecsSinceEpoch(rig.clock->now().toSecsSinceEpoch() - 3600, Qt::UTC);
     state.watchStartedAt = began;
     rig.storeState(state);
@@ -601,7 +601,8 @@ void TestCommands::updateSettings()
 void TestCommands::failedSavesAreLoggedAndMemoryKept()
 {
     EngineRig rig;
-    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{});
+    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{},
+                                       SubmissionState::Waiting{});
     rig.storeHistory({r});
     LiveEngine &engine = rig.open();
 
@@ -652,10 +653,10 @@ void TestCommands::downloadModelPublishesReportsInOrder()
     QCOMPARE(engine.model(), ModelState(ModelState::Downloading{0, 0, 0}));
     QTRY_VERIFY(done.isFinished());
     QVERIFY(!done.isCanceled());
-    QCOMPARE(seen, (QList<ModelState>{ModelState::Downloading{0, 0, 0}, ModelState::Verifying{},
-                                      ModelState::Downloading{0.2, 20, 100}, ModelState::Downloading{0.5, 50, 100},
-                                      ModelState::Downloading{1.0, 100, 100}, ModelState::Verifying{},
-                                      ModelState::Ready{}}));
+    QCOMPARE(seen,
+             (QList<ModelState>{ModelState::Downloading{0, 0, 0}, ModelState::Verifying{},
+                                ModelState::Downloading{0.2, 20, 100}, ModelState::Downloading{0.5, 50, 100},
+                                ModelState::Downloading{1.0, 100, 100}, ModelState::Verifying{}, ModelState::Ready{}}));
     QCOMPARE(rig.lines().last(), QStringLiteral("INFO modelo pronto"));
 }
 
@@ -711,36 +712,39 @@ void TestCommands::downloadModelOnlyFromNotDownloadedOrFailed()
 void TestCommands::diagnostics()
 {
     EngineRig rig;
-    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{});
+    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{},
+                                       SubmissionState::Waiting{});
     rig.storeHistory({r});
     LiveEngine &engine = rig.open();
     const EngineLog reader(rig.paths.logs(), 1'000'000, rig.clock, nullptr);
     const QString os = QSysInfo::prettyProductName();
 
-    QCOMPARE(engine.diagnostics(), QStringList({QStringLiteral("Tavrine Lo 1.2.3"), os, QStringLiteral("modelo: ready"),
-                                                QStringLiteral("online: true"), QStringLiteral("gravações: 1"),
-                                                QStringLiteral("pasta: —"),
-                                                QStringLiteral("--- últimas linhas do log ---")})
-                                           .join(u'\n')
-                                       + u'\n' + reader.lastLines(1).first());
+    QCOMPARE(engine.diagnostics(),
+             QStringList({QStringLiteral("Tavrine Lo 1.2.3"), os, QStringLiteral("modelo: ready"),
+                          QStringLiteral("online: true"), QStringLiteral("gravações: 1"), QStringLiteral("pasta: —"),
+                          QStringLiteral("--- últimas linhas do log ---")})
+                     .join(u'\n') +
+                 u'\n' + reader.lastLines(1).first());
 
     // A folder, more lines than are shown, offline, the model missing.
     for (int i = 0; i < 205; ++i)
         engine.ignore(r.id);
-    engine.updateSettings([&](EngineSettings &s) {
-        s.recordingsFolder = QUrl::fromLocalFile(QStringLiteral("/home/ana/Vídeos/"));
-    });
+    engine.updateSettings(
+        [&](EngineSettings &s) { s.recordingsFolder = QUrl::fromLocalFile(QStringLiteral("/home/ana/Vídeos/")); });
     rig.engine.reset();
     rig.model->installed = false;
     LiveEngine &again = rig.open();
     again.start();
     rig.network->report(false);
     QTRY_VERIFY(!again.isOnline());
-    const QStringList expected = QStringList{QStringLiteral("Tavrine Lo 1.2.3"), os,
-                                             QStringLiteral("modelo: notDownloaded"), QStringLiteral("online: false"),
-                                             QStringLiteral("gravações: 1"), QStringLiteral("pasta: /home/ana/Vídeos"),
-                                             QStringLiteral("--- últimas linhas do log ---")}
-        + reader.lastLines(200);
+    const QStringList expected = QStringList{QStringLiteral("Tavrine Lo 1.2.3"),
+                                             os,
+                                             QStringLiteral("modelo: notDownloaded"),
+                                             QStringLiteral("online: false"),
+                                             QStringLiteral("gravações: 1"),
+                                             QStringLiteral("pasta: /home/ana/Vídeos"),
+                                             QStringLiteral("--- últimas linhas do log ---")} +
+                                 reader.lastLines(200);
     QCOMPARE(reader.lastLines(200).size(), 200);
     QCOMPARE(again.diagnostics(), expected.join(u'\n'));
 }

@@ -111,7 +111,8 @@ void TestDependencies::liveEngineOverTheLiveBundle()
     QCOMPARE(engine->model(), ModelState(ModelState::NotDownloaded{}));
     QVERIFY(engine->diagnostics().startsWith(u"Tavrine Lo 9.9.9\n"_s));
     QVERIFY(QFileInfo(LiveEngine::lockFile(deps.paths)).isFile());
-    for (const QString &folder : {deps.paths.models(), deps.paths.transcripts(), deps.paths.logs(), deps.paths.temporary()})
+    for (const QString &folder :
+         {deps.paths.models(), deps.paths.transcripts(), deps.paths.logs(), deps.paths.temporary()})
         QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
 }
 

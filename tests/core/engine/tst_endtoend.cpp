@@ -90,8 +90,8 @@ struct Story : EngineBuilder {
 
     QString watched;
     std::shared_ptr<FakeModel> model = std::make_shared<FakeModel>();
-    std::shared_ptr<AudioExtractor> extractor =
-        std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE), 60.0);
+    std::shared_ptr<AudioExtractor> extractor = std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG),
+                                                                                 QStringLiteral(TAVRINE_FFPROBE), 60.0);
     std::shared_ptr<SpeechTranscriber> transcriber;
     std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
     std::unique_ptr<LiveEngine> engine;
@@ -219,9 +219,9 @@ void TestEndToEnd::storyWithAControlledTranscriber()
     const QList<LocalServer::Request> requests = server.requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests[1].raw, requests[0].raw);
-    QVERIFY(requests[0].body.contains("\"submission_id\":\""
-                                      + second->recording(id)->submissionID.toString(QUuid::WithoutBraces).toLower().toUtf8()
-                                      + '"'));
+    QVERIFY(requests[0].body.contains(
+        "\"submission_id\":\"" + second->recording(id)->submissionID.toString(QUuid::WithoutBraces).toLower().toUtf8() +
+        '"'));
     QVERIFY(requests[0].body.contains("\"title\":\"VAIDADE DAS VAIDADES\""));
 
     // The second recording is transcribed too (it waits for its title); every WAV is gone.
@@ -329,8 +329,8 @@ void TestEndToEnd::storyWithAKilledProcess()
                               SubmissionState(SubmissionState::Sent{SubmissionResult::new_}), 60000);
     const QList<LocalServer::Request> requests = server.requests();
     QCOMPARE(requests.size(), 1);
-    QVERIFY(requests[0].body.contains("\"submission_id\":\""
-                                      + left->submissionID.toString(QUuid::WithoutBraces).toLower().toUtf8() + '"'));
+    QVERIFY(requests[0].body.contains("\"submission_id\":\"" +
+                                      left->submissionID.toString(QUuid::WithoutBraces).toLower().toUtf8() + '"'));
     QCOMPARE(engine->recordings().size(), 1);
     QCOMPARE(story.lines().count(u"INFO gravação detectada: culto.mp4"_s), 1);
     QTRY_COMPARE(story.temporaryFiles(), QStringList());

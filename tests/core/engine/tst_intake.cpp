@@ -116,12 +116,13 @@ void TestIntake::secondVersionOfARecentRecording()
     if (ignored) {
         QCOMPARE(engine.recordings().size(), 1);
         QCOMPARE(rig.lines().mid(lines.size()),
-                 QStringList{u"INFO "_s + QFileInfo(second).fileName() + u" é outra versão de "_s
-                             + QFileInfo(first).fileName() + u" (remux do OBS); ignorado"_s});
+                 QStringList{u"INFO "_s + QFileInfo(second).fileName() + u" é outra versão de "_s +
+                             QFileInfo(first).fileName() + u" (remux do OBS); ignorado"_s});
     } else {
         QCOMPARE(engine.recordings().size(), 2);
         QCOMPARE(engine.recordings().first().fileURL, QUrl::fromLocalFile(second));
-        QCOMPARE(rig.lines().mid(lines.size()), QStringList{u"INFO gravação detectada: "_s + QFileInfo(second).fileName()});
+        QCOMPARE(rig.lines().mid(lines.size()),
+                 QStringList{u"INFO gravação detectada: "_s + QFileInfo(second).fileName()});
     }
 }
 

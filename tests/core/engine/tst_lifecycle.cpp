@@ -49,8 +49,8 @@ void TestLifecycle::constructionRecoversInterruptedStatesBeforeStart()
     // Whole seconds: the stored form keeps no fractions.
     const SubmissionState retryingState = SubmissionState::Retrying{
         QDateTime::fromSecsSinceEpoch(rig.clock->now().toSecsSinceEpoch() + 3600, Qt::UTC), RetryReason::offline};
-    const Recording retrying =
-        recordingToday(rig, provided(), TranscriptionState::Done{}, retryingState, QStringLiteral("d.mkv"));
+    const Recording retrying = recordingToday(rig, provided(), TranscriptionState::Done{}, retryingState,
+                                              QStringLiteral("d.mkv"));
     const Recording failed = recordingToday(rig, TitleState::Pending{},
                                             TranscriptionState::Failed{TranscriptionFailure::noAudio},
                                             SubmissionState::Waiting{}, QStringLiteral("e.mkv"));
@@ -306,7 +306,7 @@ void TestLifecycle::loginItemFailureDoesNotStopTheSetup()
     QTRY_COMPARE(rig.current(r.id).transcription, TranscriptionState(TranscriptionState::Done{}));
     const QStringList lines = rig.lines();
     QCOMPARE(lines.mid(1, 2), (QStringList{QStringLiteral("ERRO abrir ao iniciar a sessão: sem permissão"),
-                                          QStringLiteral("INFO vigiando a pasta Vídeos")}));
+                                           QStringLiteral("INFO vigiando a pasta Vídeos")}));
 }
 
 void TestLifecycle::oneEnginePerDataFolder()
@@ -329,7 +329,8 @@ void TestLifecycle::lockThatCannotBeTakenIsLogged()
     // A folder where the lock file should be: it cannot be opened for writing, for a reason
     // that has nothing to do with another engine.
     QVERIFY(QDir().mkpath(LiveEngine::lockFile(rig.paths)));
-    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{});
+    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{},
+                                       SubmissionState::Waiting{});
     rig.storeHistory({r});
 
     LiveEngine &engine = rig.open();
@@ -337,7 +338,8 @@ void TestLifecycle::lockThatCannotBeTakenIsLogged()
     const QStringList lines = rig.lines();
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QStringLiteral("INFO motor iniciado com 1 gravações no histórico"));
-    QVERIFY2(lines[1].startsWith(QStringLiteral("ERRO não foi possível travar a pasta de dados (")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("ERRO não foi possível travar a pasta de dados (")),
+             qPrintable(lines[1]));
     QVERIFY2(lines[1].endsWith(QStringLiteral("); seguindo sem trava")), qPrintable(lines[1]));
 
     // It runs unlocked: its commands are saved as usual.

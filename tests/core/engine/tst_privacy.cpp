@@ -88,8 +88,8 @@ private slots:
         EngineRig rig;
         QVERIFY(rig.paths.createDirectories().ok());
         const QString root = rig.paths.root();
-        for (const QString &folder : {root, rig.paths.models(), rig.paths.transcripts(), rig.paths.logs(),
-                                      rig.paths.temporary()})
+        for (const QString &folder :
+             {root, rig.paths.models(), rig.paths.transcripts(), rig.paths.logs(), rig.paths.temporary()})
             QCOMPARE(::chmod(QFile::encodeName(folder), 0755), 0);
         QVERIFY(writeFile(rig.paths.stateFile(), 0644));
         QVERIFY(writeFile(rig.paths.recordingsFile(), 0664));

@@ -59,8 +59,8 @@ void TestSafekeeping::refusalWithACutEmojiSurvivesTheNextStart()
     // A JavaScript server that cuts its message inside an emoji writes half a surrogate pair.
     LocalServer server;
     QVERIFY2(server.isListening(), qPrintable(server.errorString()));
-    server.setReply(LocalServer::Reply::json(
-        422, R"({"error":"invalid_title\ud83d","message":"T\u00edtulo muito longo \ud83d"})"));
+    server.setReply(
+        LocalServer::Reply::json(422, R"({"error":"invalid_title\ud83d","message":"T\u00edtulo muito longo \ud83d"})"));
 
     EngineRig rig;
     QNetworkAccessManager manager;
@@ -68,7 +68,8 @@ void TestSafekeeping::refusalWithACutEmojiSurvivesTheNextStart()
     deps.makeTransport = [&](const QUrl &url) {
         return std::make_unique<APIClient>(url, u"1.2.3"_s, &manager, std::chrono::seconds(30));
     };
-    const Recording r = recordingToday(rig, TitleState::Provided{u"VAIDADE DAS VAIDADES"_s}, TranscriptionState::Done{}, SubmissionState::Waiting{});
+    const Recording r = recordingToday(rig, TitleState::Provided{u"VAIDADE DAS VAIDADES"_s}, TranscriptionState::Done{},
+                                       SubmissionState::Waiting{});
     rig.storeHistory({r});
     rig.storeTranscript(r.id, FakeTranscriber::longPortugueseText());
     PersistedState state;
@@ -103,7 +104,8 @@ void TestSafekeeping::refusalWithACutEmojiSurvivesTheNextStart()
 void TestSafekeeping::unreadableHistoryIsSetAsideNotSavedOver()
 {
     EngineRig rig;
-    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{});
+    const Recording r = recordingToday(rig, TitleState::Pending{}, TranscriptionState::Done{},
+                                       SubmissionState::Waiting{});
     rig.storeHistory({r});
     const QByteArray history = rig.fileBytes(rig.paths.recordingsFile());
     QVERIFY(!history.isEmpty());
@@ -113,8 +115,8 @@ void TestSafekeeping::unreadableHistoryIsSetAsideNotSavedOver()
         return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
     };
     QVERIFY(allow(rig.dir.path(), 0755));
-    for (const QString &folder : {rig.paths.root(), rig.paths.logs(), rig.paths.transcripts(), rig.paths.temporary(),
-                                  rig.paths.models()})
+    for (const QString &folder :
+         {rig.paths.root(), rig.paths.logs(), rig.paths.transcripts(), rig.paths.temporary(), rig.paths.models()})
         QVERIFY(allow(folder, 0777));
     QVERIFY(allow(rig.paths.recordingsFile(), 0000));
 

@@ -93,30 +93,30 @@ void TestWorker::failuresAreRecordedAsTheirCause_data()
         << QStringList{QStringLiteral("ERRO transcrição: unreadable")} << ready;
     QTest::newRow("audio too short") << int(Cause::TooShort) << none << true << failed(TranscriptionFailure::tooShort)
                                      << true << QStringList{QStringLiteral("ERRO transcrição: tooShort")} << ready;
-    QTest::newRow("extraction reports cancelled")
-        << int(Cause::ExtractionCancelled) << none << true
-        << QStringLiteral("extracting") << false << QStringList() << ready;
-    QTest::newRow("model file gone")
-        << int(Cause::Transcriber) << std::optional<TranscriberError>(TranscriberError::ModelUnavailable{}) << false
-        << failed(TranscriptionFailure::modelUnavailable) << true
-        << QStringList{QStringLiteral("ERRO transcrição: modelUnavailable")}
-        << ModelState(ModelState::NotDownloaded{});
+    QTest::newRow("extraction reports cancelled") << int(Cause::ExtractionCancelled) << none << true
+                                                  << QStringLiteral("extracting") << false << QStringList() << ready;
+    QTest::newRow("model file gone") << int(Cause::Transcriber)
+                                     << std::optional<TranscriberError>(TranscriberError::ModelUnavailable{}) << false
+                                     << failed(TranscriptionFailure::modelUnavailable) << true
+                                     << QStringList{QStringLiteral("ERRO transcrição: modelUnavailable")}
+                                     << ModelState(ModelState::NotDownloaded{});
     QTest::newRow("model installed but refused")
         << int(Cause::Transcriber) << std::optional<TranscriberError>(TranscriberError::ModelUnavailable{}) << true
         << failed(TranscriptionFailure::modelUnavailable) << true
         << QStringList{QStringLiteral("ERRO transcrição: modelUnavailable")} << ready;
-    QTest::newRow("recogniser failed")
-        << int(Cause::Transcriber) << std::optional<TranscriberError>(TranscriberError::Failed{-6}) << true
-        << failed(TranscriptionFailure::engineError) << true
-        << QStringList{QStringLiteral("ERRO transcrição falhou: failed(-6)"), QStringLiteral("ERRO transcrição: engineError")}
-        << ready;
-    QTest::newRow("WAV unreadable")
-        << int(Cause::Transcriber)
-        << std::optional<TranscriberError>(TranscriberError::SystemError{QStringLiteral("sem acesso ao arquivo")}) << true
-        << failed(TranscriptionFailure::engineError) << true
-        << QStringList{QStringLiteral("ERRO transcrição falhou: sem acesso ao arquivo"),
-                       QStringLiteral("ERRO transcrição: engineError")}
-        << ready;
+    QTest::newRow("recogniser failed") << int(Cause::Transcriber)
+                                       << std::optional<TranscriberError>(TranscriberError::Failed{-6}) << true
+                                       << failed(TranscriptionFailure::engineError) << true
+                                       << QStringList{QStringLiteral("ERRO transcrição falhou: failed(-6)"),
+                                                      QStringLiteral("ERRO transcrição: engineError")}
+                                       << ready;
+    QTest::newRow("WAV unreadable") << int(Cause::Transcriber)
+                                    << std::optional<TranscriberError>(
+                                           TranscriberError::SystemError{QStringLiteral("sem acesso ao arquivo")})
+                                    << true << failed(TranscriptionFailure::engineError) << true
+                                    << QStringList{QStringLiteral("ERRO transcrição falhou: sem acesso ao arquivo"),
+                                                   QStringLiteral("ERRO transcrição: engineError")}
+                                    << ready;
     QTest::newRow("recognition reports cancelled")
         << int(Cause::Transcriber) << std::optional<TranscriberError>(TranscriberError::Cancelled{}) << true
         << QStringLiteral("transcribing(0)") << false << QStringList() << ready;
@@ -238,8 +238,8 @@ void TestWorker::transcriptIsCleanedStoredAndLogged()
     QString loop;
     for (int i = 0; i < 5; ++i)
         loop += QStringLiteral("Glória a Deus nas alturas, amém. ");
-    rig.transcriber->setAnswer(QStringLiteral("\r\n  ") + FakeTranscriber::longPortugueseText() + u' ' + loop + credit
-                               + QStringLiteral("\u0007  "));
+    rig.transcriber->setAnswer(QStringLiteral("\r\n  ") + FakeTranscriber::longPortugueseText() + u' ' + loop + credit +
+                               QStringLiteral("\u0007  "));
 
     rig.open().start();
     QTRY_COMPARE(rig.current(r.id).transcription, TranscriptionState(TranscriptionState::Done{}));
@@ -254,13 +254,13 @@ void TestWorker::transcriptIsCleanedStoredAndLogged()
 
     const RepetitionGuard::Collapsed collapsed = RepetitionGuard::collapse(loop);
     QCOMPARE(collapsed.collapsed.size(), 1);
-    QCOMPARE(rig.lines().mid(1),
-             (QStringList{
-                 QStringLiteral("INFO crédito de legenda removido: “") + credit.left(60) + QStringLiteral("”"),
-                 QStringLiteral("INFO repetição colapsada: 5× “") + collapsed.collapsed.first().phrase
-                     + QStringLiteral("”"),
-                 QStringLiteral("INFO transcrição pronta (%1 caracteres, 3599 s)").arg(text.toUcs4().size()),
-             }));
+    QCOMPARE(
+        rig.lines().mid(1),
+        (QStringList{
+            QStringLiteral("INFO crédito de legenda removido: “") + credit.left(60) + QStringLiteral("”"),
+            QStringLiteral("INFO repetição colapsada: 5× “") + collapsed.collapsed.first().phrase + QStringLiteral("”"),
+            QStringLiteral("INFO transcrição pronta (%1 caracteres, 3599 s)").arg(text.toUcs4().size()),
+        }));
 }
 
 void TestWorker::missingModelFailsEachJobUntilTheDownload()
@@ -305,7 +305,7 @@ void TestWorker::jobWithoutTheModelDuringADownloadStartsNoSecond()
     LiveEngine &engine = rig.open();
     engine.start();
     QTRY_COMPARE(rig.transcriber->gate.waiting(), 1); // a is being transcribed
-    rig.model->installed = false;                    // the model file is gone meanwhile
+    rig.model->installed = false;                     // the model file is gone meanwhile
     rig.extractor->gate.close();
     rig.transcriber->gate.open();
     const TranscriptionState unavailable = TranscriptionState::Failed{TranscriptionFailure::modelUnavailable};

@@ -22,10 +22,14 @@ namespace tavrine {
 char *toString(ExtractionError error)
 {
     switch (error) {
-    case ExtractionError::noAudio: return qstrdup("noAudio");
-    case ExtractionError::unreadable: return qstrdup("unreadable");
-    case ExtractionError::tooShort: return qstrdup("tooShort");
-    case ExtractionError::cancelled: return qstrdup("cancelled");
+    case ExtractionError::noAudio:
+        return qstrdup("noAudio");
+    case ExtractionError::unreadable:
+        return qstrdup("unreadable");
+    case ExtractionError::tooShort:
+        return qstrdup("tooShort");
+    case ExtractionError::cancelled:
+        return qstrdup("cancelled");
     }
     return qstrdup("?");
 }
@@ -56,9 +60,8 @@ QByteArray le32(quint32 value)
 // A canonical PCM WAV header for `dataBytes` bytes of sample data.
 QByteArray wavHeader(quint32 sampleRate, quint16 channels, quint32 dataBytes)
 {
-    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(channels)
-         + le32(sampleRate) + le32(sampleRate * channels * 2) + le16(quint16(channels * 2)) + le16(16) + "data"
-         + le32(dataBytes);
+    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(channels) + le32(sampleRate) +
+           le32(sampleRate * channels * 2) + le16(quint16(channels * 2)) + le16(16) + "data" + le32(dataBytes);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -77,13 +80,13 @@ QStringList filesIn(const QString &directory)
 bool writeFakeTool(const QString &path, const QString &body)
 {
     const QString script = QStringLiteral(
-        "#!/bin/sh\n"
-        "n=$(( $(cat \"$0.calls\" 2>/dev/null || echo 0) + 1 ))\n"
-        "echo $n > \"$0.calls\"\n"
-        "for a in \"$@\"; do /usr/bin/printf '%s\\0' \"$a\"; out=$a; done > \"$0.args.$n\"\n")
-        + body + QLatin1Char('\n');
-    return writeFile(path, script.toUtf8())
-        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                               "#!/bin/sh\n"
+                               "n=$(( $(cat \"$0.calls\" 2>/dev/null || echo 0) + 1 ))\n"
+                               "echo $n > \"$0.calls\"\n"
+                               "for a in \"$@\"; do /usr/bin/printf '%s\\0' \"$a\"; out=$a; done > \"$0.args.$n\"\n") +
+                           body + QLatin1Char('\n');
+    return writeFile(path, script.toUtf8()) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 int callCount(const QString &tool)
@@ -216,11 +219,11 @@ private slots:
         QTest::newRow("61 s video") << MediaFixtures::video61sWithAudio() << 60.0 << Outcome(61.0);
         QTest::newRow("61 s m4a") << MediaFixtures::audio61sM4a() << 60.0 << Outcome(61.0);
         QTest::newRow("61 s wav") << MediaFixtures::speechWav16k() << 60.0 << Outcome(61.0);
-        QTest::newRow("30 s video, 60 s minimum") << MediaFixtures::video30s() << 60.0
-                                                 << Outcome(ExtractionError::tooShort);
+        QTest::newRow("30 s video, 60 s minimum")
+            << MediaFixtures::video30s() << 60.0 << Outcome(ExtractionError::tooShort);
         QTest::newRow("30 s video, 1 s minimum") << MediaFixtures::video30s() << 1.0 << Outcome(30.0);
-        QTest::newRow("video without audio") << MediaFixtures::video61sWithoutAudio() << 60.0
-                                             << Outcome(ExtractionError::noAudio);
+        QTest::newRow("video without audio")
+            << MediaFixtures::video61sWithoutAudio() << 60.0 << Outcome(ExtractionError::noAudio);
         QTest::newRow("random bytes") << MediaFixtures::randomBytesVideo() << 60.0
                                       << Outcome(ExtractionError::unreadable);
         QTest::newRow("missing file") << QStringLiteral("/nonexistent/video.mp4") << 60.0
@@ -319,12 +322,11 @@ private slots:
 
         const auto s = [](const char *text) { return QString::fromLatin1(text); };
         QCOMPARE(callCount(ffprobe), 2);
-        QCOMPARE(recordedArguments(ffprobe, 1),
-                 (QStringList{s("-v"), s("error"), s("-show_entries"), s("format=duration"), s("-of"), s("csv=p=0"),
-                              input}));
+        QCOMPARE(recordedArguments(ffprobe, 1), (QStringList{s("-v"), s("error"), s("-show_entries"),
+                                                             s("format=duration"), s("-of"), s("csv=p=0"), input}));
         QCOMPARE(recordedArguments(ffprobe, 2),
-                 (QStringList{s("-v"), s("error"), s("-select_streams"), s("a"), s("-show_entries"),
-                              s("stream=index"), s("-of"), s("csv=p=0"), input}));
+                 (QStringList{s("-v"), s("error"), s("-select_streams"), s("a"), s("-show_entries"), s("stream=index"),
+                              s("-of"), s("csv=p=0"), input}));
         QCOMPARE(callCount(ffmpeg), 1);
         QCOMPARE(recordedArguments(ffmpeg, 1),
                  (QStringList{s("-nostdin"), s("-v"), s("error"), s("-y"), s("-i"), input, s("-map"), s("0:a:0"),
@@ -376,20 +378,19 @@ private slots:
                                        << ExtractionError::unreadable;
         QTest::newRow("no audio stream") << QStringLiteral("true") << write << twoSeconds << false
                                          << ExtractionError::noAudio;
-        QTest::newRow("blank lines only") << QStringLiteral("printf '\\n\\r\\n\\n'") << write << twoSeconds
-                                          << false << ExtractionError::noAudio;
-        QTest::newRow("ffmpeg missing") << oneTrack << QString() << twoSeconds << false
-                                        << ExtractionError::unreadable;
-        QTest::newRow("ffmpeg fails after writing") << oneTrack << write + QStringLiteral("; exit 1") << twoSeconds
-                                                    << true << ExtractionError::unreadable;
+        QTest::newRow("blank lines only")
+            << QStringLiteral("printf '\\n\\r\\n\\n'") << write << twoSeconds << false << ExtractionError::noAudio;
+        QTest::newRow("ffmpeg missing") << oneTrack << QString() << twoSeconds << false << ExtractionError::unreadable;
+        QTest::newRow("ffmpeg fails after writing")
+            << oneTrack << write + QStringLiteral("; exit 1") << twoSeconds << true << ExtractionError::unreadable;
         QTest::newRow("ffmpeg killed after writing") << oneTrack << write + QStringLiteral("; kill -KILL $$")
                                                      << twoSeconds << true << ExtractionError::unreadable;
-        QTest::newRow("output is no WAV") << oneTrack << write << QByteArray("not a wav") << true
-                                          << ExtractionError::unreadable;
-        QTest::newRow("output has an empty data chunk") << oneTrack << write << wavHeader(16000, 1, 0) << true
-                                                        << ExtractionError::unreadable;
-        QTest::newRow("ffmpeg writes nothing") << oneTrack << QStringLiteral("true") << twoSeconds << true
-                                               << ExtractionError::unreadable;
+        QTest::newRow("output is no WAV")
+            << oneTrack << write << QByteArray("not a wav") << true << ExtractionError::unreadable;
+        QTest::newRow("output has an empty data chunk")
+            << oneTrack << write << wavHeader(16000, 1, 0) << true << ExtractionError::unreadable;
+        QTest::newRow("ffmpeg writes nothing")
+            << oneTrack << QStringLiteral("true") << twoSeconds << true << ExtractionError::unreadable;
     }
 
     void toolFailures()

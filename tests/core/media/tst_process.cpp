@@ -62,15 +62,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("exit 3 with x on stderr") << QStringLiteral("printf x >&2; exit 3") << 3 << QByteArray()
-                                                 << QByteArray("x");
+        QTest::newRow("exit 3 with x on stderr")
+            << QStringLiteral("printf x >&2; exit 3") << 3 << QByteArray() << QByteArray("x");
         QTest::newRow("success") << QStringLiteral("printf 'a\\nb'; printf 'c' >&2") << 0 << QByteArray("a\nb")
                                  << QByteArray("c");
         // A child ended by a signal must never look like a success.
         QTest::newRow("killed by SIGKILL") << QStringLiteral("printf partial; kill -KILL $$") << 128 + SIGKILL
                                            << QByteArray("partial") << QByteArray();
-        QTest::newRow("killed by SIGSEGV") << QStringLiteral("kill -SEGV $$") << 128 + SIGSEGV << QByteArray()
-                                           << QByteArray();
+        QTest::newRow("killed by SIGSEGV")
+            << QStringLiteral("kill -SEGV $$") << 128 + SIGSEGV << QByteArray() << QByteArray();
     }
 
     void statusAndOutput()
@@ -88,14 +88,20 @@ private slots:
 
     void argumentsReachTheChildUnchanged()
     {
-        const QStringList arguments{QStringLiteral("with blank"),    QStringLiteral("'single'"),
-                                    QStringLiteral("\"double\""),    QStringLiteral("$HOME"),
-                                    QStringLiteral("*"),             QStringLiteral("; touch pwned"),
-                                    QStringLiteral("`id` $(id)"),    QString(),
-                                    QStringLiteral("pregação ñ ✓"), QStringLiteral("-starts-with-dash"),
-                                    QStringLiteral("line\nbreak"),   QStringLiteral("back\\slash %s")};
-        const auto result =
-            ProcessRunner::run(QStringLiteral("/usr/bin/printf"), QStringList{QStringLiteral("%s\\0")} + arguments);
+        const QStringList arguments{QStringLiteral("with blank"),
+                                    QStringLiteral("'single'"),
+                                    QStringLiteral("\"double\""),
+                                    QStringLiteral("$HOME"),
+                                    QStringLiteral("*"),
+                                    QStringLiteral("; touch pwned"),
+                                    QStringLiteral("`id` $(id)"),
+                                    QString(),
+                                    QStringLiteral("pregação ñ ✓"),
+                                    QStringLiteral("-starts-with-dash"),
+                                    QStringLiteral("line\nbreak"),
+                                    QStringLiteral("back\\slash %s")};
+        const auto result = ProcessRunner::run(QStringLiteral("/usr/bin/printf"),
+                                               QStringList{QStringLiteral("%s\\0")} + arguments);
         QVERIFY(result.ok());
         QCOMPARE(result.value().status, 0);
         QByteArray expected;
@@ -185,17 +191,16 @@ private slots:
                                      << 128 + SIGTERM;
         // The background sleep holds the output pipe: it must be ended too, or the run waits
         // for it.
-        QTest::newRow("grandchild holds the output")
-            << QStringLiteral("sleep 60 & echo $$ > \"$1\"; exec sleep 60") << CallerSignals::untouched
-            << 128 + SIGTERM;
+        QTest::newRow("grandchild holds the output") << QStringLiteral("sleep 60 & echo $$ > \"$1\"; exec sleep 60")
+                                                     << CallerSignals::untouched << 128 + SIGTERM;
         QTest::newRow("child ignores SIGTERM")
             << QStringLiteral("trap '' TERM; echo $$ > \"$1\"; while :; do sleep 1; done") << CallerSignals::untouched
             << 128 + SIGKILL;
         // What the caller does with SIGTERM must not reach the child.
-        QTest::newRow("calling thread blocks SIGTERM") << QStringLiteral("echo $$ > \"$1\"; exec sleep 60")
-                                                       << CallerSignals::threadBlocksTerm << 128 + SIGTERM;
-        QTest::newRow("process ignores SIGTERM") << QStringLiteral("echo $$ > \"$1\"; exec sleep 60")
-                                                 << CallerSignals::processIgnoresTerm << 128 + SIGTERM;
+        QTest::newRow("calling thread blocks SIGTERM")
+            << QStringLiteral("echo $$ > \"$1\"; exec sleep 60") << CallerSignals::threadBlocksTerm << 128 + SIGTERM;
+        QTest::newRow("process ignores SIGTERM")
+            << QStringLiteral("echo $$ > \"$1\"; exec sleep 60") << CallerSignals::processIgnoresTerm << 128 + SIGTERM;
     }
 
     void cancelWhileRunning()
@@ -205,9 +210,9 @@ private slots:
         QFETCH(int, status);
         QTemporaryDir dir;
         const QString marker = dir.filePath(QStringLiteral("pid"));
-        struct sigaction previous{};
+        struct sigaction previous {};
         if (caller == CallerSignals::processIgnoresTerm) {
-            struct sigaction ignore{};
+            struct sigaction ignore {};
             ignore.sa_handler = SIG_IGN;
             ::sigaction(SIGTERM, &ignore, &previous);
         }

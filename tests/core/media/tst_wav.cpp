@@ -73,12 +73,11 @@ private slots:
             << riff(chunk("data", QByteArray(10, 'd'), 0xFFFFFFFF)) << true << qsizetype(20) << qsizetype(10);
         QTest::newRow("ends 4 bytes into a chunk header")
             << riff(format + "data") << false << qsizetype(0) << qsizetype(0);
-        QTest::newRow("upper-case DATA is skipped")
-            << riff(chunk("DATA", eight) + chunk("data", QByteArray(2, 'd'))) << true << qsizetype(12 + 8 + 8 + 8)
-            << qsizetype(2);
+        QTest::newRow("upper-case DATA is skipped") << riff(chunk("DATA", eight) + chunk("data", QByteArray(2, 'd')))
+                                                    << true << qsizetype(12 + 8 + 8 + 8) << qsizetype(2);
         QTest::newRow("only upper-case DATA") << riff(chunk("DATA", eight)) << false << qsizetype(0) << qsizetype(0);
-        QTest::newRow("empty data chunk") << riff(format + chunk("data", {})) << true << qsizetype(12 + 24 + 8)
-                                          << qsizetype(0);
+        QTest::newRow("empty data chunk")
+            << riff(format + chunk("data", {})) << true << qsizetype(12 + 24 + 8) << qsizetype(0);
         QTest::newRow("skipped chunk runs past the end")
             << riff(chunk("LIST", QByteArray(10, 'l'), 1000) + chunk("data", eight)) << false << qsizetype(0)
             << qsizetype(0);
@@ -107,8 +106,8 @@ private slots:
         QTemporaryDir dir;
         // 00 80 = -32768, FF 7F = 32767, 01 00 = 1; the odd last byte is no sample.
         const QString wav = dir.filePath(QStringLiteral("a.wav"));
-        QVERIFY(writeFile(wav, riff(chunk("fmt ", QByteArray(16, 'f'))
-                                    + chunk("data", QByteArray::fromHex("0080FF7F0100AA")))));
+        QVERIFY(writeFile(
+            wav, riff(chunk("fmt ", QByteArray(16, 'f')) + chunk("data", QByteArray::fromHex("0080FF7F0100AA")))));
         const auto samples = WAVFile::samples(wav);
         QVERIFY(samples.ok());
         QCOMPARE(samples.value(), (std::vector<float>{-1.0f, 0.999969482421875f, 1.0f / 32768.0f}));

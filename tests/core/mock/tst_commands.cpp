@@ -91,9 +91,8 @@ void CommandTest::submitTitle_data()
     QTest::newRow("still transcribing: submission stays waiting")
         << u"titlePending"_s << true << u"  vaidade \t das vaidades "_s << -1 << ok << u"VAIDADE DAS VAIDADES"_s
         << false;
-    QTest::newRow("transcribed: sending at once")
-        << u"titlePendingTranscriptionDone"_s << true << u"O bom pastor - Tavrine"_s << 0 << ok << u"O BOM PASTOR"_s
-        << true;
+    QTest::newRow("transcribed: sending at once") << u"titlePendingTranscriptionDone"_s << true
+                                                  << u"O bom pastor - Tavrine"_s << 0 << ok << u"O BOM PASTOR"_s << true;
     QTest::newRow("oldest allowed day") << u"titlePending"_s << true << u"Paz"_s << -7 << ok << u"PAZ"_s << false;
     QTest::newRow("a sent recording accepts a title and is sent again")
         << u"sent"_s << true << u"Paz"_s << 0 << ok << u"PAZ"_s << true;
@@ -165,8 +164,7 @@ void CommandTest::editTitle_data()
     QTest::addColumn<MaybeTitleError>("error");
 
     const MaybeTitleError ok;
-    QTest::newRow("title refused by the server") << u"needsAttentionRejected"_s << true << 0 << u"Vaidade"_s << -1
-                                                 << ok;
+    QTest::newRow("title refused by the server") << u"needsAttentionRejected"_s << true << 0 << u"Vaidade"_s << -1 << ok;
     QTest::newRow("oldest allowed day") << u"needsAttentionRejected"_s << true << 0 << u"Vaidade"_s << -7 << ok;
     QTest::newRow("on the last day it can still be corrected")
         << u"needsAttentionRejected"_s << true << 7 << u"Vaidade"_s << 0 << ok;
@@ -398,8 +396,7 @@ void CommandTest::diagnostics_data()
                              << u"Tavrine Lo (simulação)\nmodelo: ready\nonline: false\ngravações: 1"_s;
     QTest::newRow("downloading") << u"downloadingModel"_s
                                  << u"Tavrine Lo (simulação)\nmodelo: downloading\nonline: true\ngravações: 0"_s;
-    QTest::newRow("history") << u"history"_s
-                             << u"Tavrine Lo (simulação)\nmodelo: ready\nonline: true\ngravações: 12"_s;
+    QTest::newRow("history") << u"history"_s << u"Tavrine Lo (simulação)\nmodelo: ready\nonline: true\ngravações: 12"_s;
 }
 
 void CommandTest::diagnostics()

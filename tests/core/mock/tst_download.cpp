@@ -44,18 +44,10 @@ ModelState downloading(double progress, qint64 received)
 QList<ModelState> fullSequence()
 {
     return {
-        downloading(0.1, 57404119),
-        downloading(0.2, 114808239),
-        downloading(0.3, 172212358),
-        downloading(0.4, 229616478),
-        downloading(0.5, 287020597),
-        downloading(0.6, 344424717),
-        downloading(0.7, 401828836),
-        downloading(0.8, 459232956),
-        downloading(0.9, 516637075),
-        downloading(1.0, 574041195),
-        ModelState::Verifying{},
-        ModelState::Ready{},
+        downloading(0.1, 57404119),  downloading(0.2, 114808239), downloading(0.3, 172212358),
+        downloading(0.4, 229616478), downloading(0.5, 287020597), downloading(0.6, 344424717),
+        downloading(0.7, 401828836), downloading(0.8, 459232956), downloading(0.9, 516637075),
+        downloading(1.0, 574041195), ModelState::Verifying{},     ModelState::Ready{},
     };
 }
 

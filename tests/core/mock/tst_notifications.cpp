@@ -71,61 +71,52 @@ void NotificationTest::notificationRules_data()
     const SignalCounts today{0, 0, 0, 0, 1};
 
     // Whole-value assignments notify only a difference.
-    QTest::newRow("isOnline: same value") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setIsOnline(true);
-    }) << none;
-    QTest::newRow("isOnline: other value") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setIsOnline(false);
-    }) << isOnline;
-    QTest::newRow("today: same day") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setToday(day(u"2025-03-09"));
-    }) << none;
-    QTest::newRow("today: other day") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setToday(day(u"2025-03-10"));
-    }) << today;
+    QTest::newRow("isOnline: same value")
+        << MockScenario::idle << EngineAction([](MockEngine &e) { e.setIsOnline(true); }) << none;
+    QTest::newRow("isOnline: other value")
+        << MockScenario::idle << EngineAction([](MockEngine &e) { e.setIsOnline(false); }) << isOnline;
+    QTest::newRow("today: same day") << MockScenario::idle
+                                     << EngineAction([](MockEngine &e) { e.setToday(day(u"2025-03-09")); }) << none;
+    QTest::newRow("today: other day") << MockScenario::idle
+                                      << EngineAction([](MockEngine &e) { e.setToday(day(u"2025-03-10")); }) << today;
     QTest::newRow("model: same value") << MockScenario::downloadingModel << EngineAction([](MockEngine &e) {
         e.setModel(ModelState::Downloading{0.37, 212395242, 574041195});
     }) << none;
     QTest::newRow("model: other byte count") << MockScenario::downloadingModel << EngineAction([](MockEngine &e) {
         e.setModel(ModelState::Downloading{0.37, 212395243, 574041195});
     }) << model;
-    QTest::newRow("model: other case") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setModel(ModelState::Verifying{});
-    }) << model;
-    QTest::newRow("settings: equal value") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setSettings(EngineSettings(e.settings()));
-    }) << none;
+    QTest::newRow("model: other case") << MockScenario::idle
+                                       << EngineAction([](MockEngine &e) { e.setModel(ModelState::Verifying{}); })
+                                       << model;
+    QTest::newRow("settings: equal value")
+        << MockScenario::idle << EngineAction([](MockEngine &e) { e.setSettings(EngineSettings(e.settings())); })
+        << none;
     QTest::newRow("settings: other value") << MockScenario::idle << EngineAction([](MockEngine &e) {
         EngineSettings s = e.settings();
         s.launchAtLogin = false;
         e.setSettings(s);
     }) << settings;
-    QTest::newRow("recordings: equal list") << MockScenario::history << EngineAction([](MockEngine &e) {
-        e.setRecordings(QList<Recording>(e.recordings()));
-    }) << none;
-    QTest::newRow("recordings: other list") << MockScenario::history << EngineAction([](MockEngine &e) {
-        e.setRecordings({});
-    }) << recordings;
-    QTest::newRow("step delay is not observed") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.setStepDelay(1s);
-    }) << none;
+    QTest::newRow("recordings: equal list")
+        << MockScenario::history
+        << EngineAction([](MockEngine &e) { e.setRecordings(QList<Recording>(e.recordings())); }) << none;
+    QTest::newRow("recordings: other list")
+        << MockScenario::history << EngineAction([](MockEngine &e) { e.setRecordings({}); }) << recordings;
+    QTest::newRow("step delay is not observed")
+        << MockScenario::idle << EngineAction([](MockEngine &e) { e.setStepDelay(1s); }) << none;
 
     // In-place changes always notify, once per command.
-    QTest::newRow("updateSettings changing nothing") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        e.updateSettings([](EngineSettings &) {});
-    }) << settings;
+    QTest::newRow("updateSettings changing nothing")
+        << MockScenario::idle << EngineAction([](MockEngine &e) { e.updateSettings([](EngineSettings &) {}); })
+        << settings;
     QTest::newRow("updateSettings") << MockScenario::idle << EngineAction([](MockEngine &e) {
         e.updateSettings([](EngineSettings &s) { s.launchAtLogin = false; });
     }) << settings;
-    QTest::newRow("ignore") << MockScenario::titlePending << EngineAction([](MockEngine &e) {
-        e.ignore(first(e));
-    }) << recordings;
-    QTest::newRow("ignore an ignored recording") << MockScenario::ignored << EngineAction([](MockEngine &e) {
-        e.ignore(first(e));
-    }) << recordings;
-    QTest::newRow("retry a sending recording") << MockScenario::sending << EngineAction([](MockEngine &e) {
-        e.retry(first(e));
-    }) << recordings;
+    QTest::newRow("ignore") << MockScenario::titlePending << EngineAction([](MockEngine &e) { e.ignore(first(e)); })
+                            << recordings;
+    QTest::newRow("ignore an ignored recording")
+        << MockScenario::ignored << EngineAction([](MockEngine &e) { e.ignore(first(e)); }) << recordings;
+    QTest::newRow("retry a sending recording")
+        << MockScenario::sending << EngineAction([](MockEngine &e) { e.retry(first(e)); }) << recordings;
     QTest::newRow("submitTitle") << MockScenario::titlePendingTranscriptionDone << EngineAction([](MockEngine &e) {
         QVERIFY(e.submitTitle(u"Paz"_s, e.today(), first(e)).ok());
     }) << recordings;
@@ -137,12 +128,10 @@ void NotificationTest::notificationRules_data()
     }) << recordings;
 
     // Commands that do nothing, or only read, notify nothing.
-    QTest::newRow("ignore an unknown id") << MockScenario::history << EngineAction([](MockEngine &e) {
-        e.ignore(QUuid::createUuid());
-    }) << none;
-    QTest::newRow("retry an unknown id") << MockScenario::history << EngineAction([](MockEngine &e) {
-        e.retry(QUuid::createUuid());
-    }) << none;
+    QTest::newRow("ignore an unknown id")
+        << MockScenario::history << EngineAction([](MockEngine &e) { e.ignore(QUuid::createUuid()); }) << none;
+    QTest::newRow("retry an unknown id") << MockScenario::history
+                                         << EngineAction([](MockEngine &e) { e.retry(QUuid::createUuid()); }) << none;
     QTest::newRow("refused submitTitle") << MockScenario::titlePending << EngineAction([](MockEngine &e) {
         QVERIFY(!e.submitTitle(QString(), e.today(), first(e)).ok());
     }) << none;
@@ -158,12 +147,12 @@ void NotificationTest::notificationRules_data()
     }) << none;
 
     // Every step of a download is a whole-value assignment of a new value.
-    QTest::newRow("download without pauses") << MockScenario::welcome << EngineAction([](MockEngine &e) {
-        QVERIFY(e.downloadModel().isFinished());
-    }) << SignalCounts{0, 12, 0, 0, 0};
-    QTest::newRow("download from ready") << MockScenario::idle << EngineAction([](MockEngine &e) {
-        QVERIFY(e.downloadModel().isFinished());
-    }) << SignalCounts{0, 12, 0, 0, 0};
+    QTest::newRow("download without pauses")
+        << MockScenario::welcome << EngineAction([](MockEngine &e) { QVERIFY(e.downloadModel().isFinished()); })
+        << SignalCounts{0, 12, 0, 0, 0};
+    QTest::newRow("download from ready") << MockScenario::idle
+                                         << EngineAction([](MockEngine &e) { QVERIFY(e.downloadModel().isFinished()); })
+                                         << SignalCounts{0, 12, 0, 0, 0};
 }
 
 void NotificationTest::notificationRules()

@@ -51,8 +51,8 @@ TitleState provided(const char16_t *title)
 
 ExpectedRecording titledToday(TranscriptionState transcription, SubmissionState submission)
 {
-    return {u"2025-03-09"_s, u"2025-03-09 09-00-00.mkv"_s, provided(u"VAIDADE DAS VAIDADES"),
-            std::move(transcription), std::move(submission)};
+    return {u"2025-03-09"_s, u"2025-03-09 09-00-00.mkv"_s, provided(u"VAIDADE DAS VAIDADES"), std::move(transcription),
+            std::move(submission)};
 }
 
 ExpectedRecording attention(AttentionReason reason)
@@ -94,12 +94,11 @@ ExpectedState expectedState(MockScenario scenario)
     case MockScenario::idle:
         break;
     case MockScenario::titlePending:
-        e.recordings = {{u"2025-03-09"_s, u"2025-03-09 09-00-00.mkv"_s, TitleState::Pending{},
-                         TS::Transcribing{0.12}, SS::Waiting{}}};
+        e.recordings = {{u"2025-03-09"_s, u"2025-03-09 09-00-00.mkv"_s, TitleState::Pending{}, TS::Transcribing{0.12},
+                         SS::Waiting{}}};
         break;
     case MockScenario::titlePendingTranscriptionDone:
-        e.recordings = {
-            {u"2025-03-09"_s, u"2025-03-09 09-00-00.mkv"_s, TitleState::Pending{}, TS::Done{}, SS::Waiting{}}};
+        e.recordings = {{u"2025-03-09"_s, u"2025-03-09 09-00-00.mkv"_s, TitleState::Pending{}, TS::Done{}, SS::Waiting{}}};
         break;
     case MockScenario::extracting:
         e.recordings = {titledToday(TS::Extracting{}, SS::Waiting{})};
@@ -143,8 +142,7 @@ ExpectedState expectedState(MockScenario scenario)
         e.recordings = {failedToday(TranscriptionFailure::modelUnavailable)};
         break;
     case MockScenario::ignored:
-        e.recordings = {
-            {u"2025-03-09"_s, u"ensaio-coral.mov"_s, TitleState::Ignored{}, TS::Queued{}, SS::Waiting{}}};
+        e.recordings = {{u"2025-03-09"_s, u"ensaio-coral.mov"_s, TitleState::Ignored{}, TS::Queued{}, SS::Waiting{}}};
         break;
     case MockScenario::history:
         e.recordings = {
@@ -351,9 +349,9 @@ void ScenarioTest::historyDaysFollowTheCalendar()
         days.append(r.day.iso());
         fileNames.append(r.fileName());
     }
-    QCOMPARE(days, (QStringList{u"2025-01-05"_s, u"2025-01-04"_s, u"2025-01-03"_s, u"2025-01-02"_s,
-                                u"2025-01-01"_s, u"2024-12-31"_s, u"2024-12-30"_s, u"2024-12-29"_s,
-                                u"2024-12-28"_s, u"2024-12-27"_s, u"2024-12-26"_s, u"2024-12-24"_s}));
+    QCOMPARE(days, (QStringList{u"2025-01-05"_s, u"2025-01-04"_s, u"2025-01-03"_s, u"2025-01-02"_s, u"2025-01-01"_s,
+                                u"2024-12-31"_s, u"2024-12-30"_s, u"2024-12-29"_s, u"2024-12-28"_s, u"2024-12-27"_s,
+                                u"2024-12-26"_s, u"2024-12-24"_s}));
     QCOMPARE(fileNames[4], u"2025-01-01 09-00-00.mkv"_s);
     QCOMPARE(fileNames[5], u"teste-microfone.mov"_s);
     QCOMPARE(fileNames[11], u"2024-12-24 09-00-00.mkv"_s);

@@ -118,20 +118,17 @@ void JsonTest::roundTrip_data()
     });
     QTest::newRow("extracting") << with([](Recording &r) { r.transcription = TranscriptionState::Extracting{}; });
     for (double p : {0.0, 0.42, 1.0 / 3.0, 1.0}) {
-        QTest::addRow("transcribing %g", p) << with([p](Recording &r) {
-            r.transcription = TranscriptionState::Transcribing{p};
-        });
+        QTest::addRow("transcribing %g", p)
+            << with([p](Recording &r) { r.transcription = TranscriptionState::Transcribing{p}; });
     }
     for (TranscriptionFailure f : allCases<TranscriptionFailure>()) {
-        QTest::addRow("failed %s", qPrintable(rawValue(f))) << with([f](Recording &r) {
-            r.transcription = TranscriptionState::Failed{f};
-        });
+        QTest::addRow("failed %s", qPrintable(rawValue(f)))
+            << with([f](Recording &r) { r.transcription = TranscriptionState::Failed{f}; });
     }
     QTest::newRow("sending") << with([](Recording &r) { r.submission = SubmissionState::Sending{}; });
     for (SubmissionResult result : allCases<SubmissionResult>()) {
-        QTest::addRow("sent %s", qPrintable(rawValue(result))) << with([result](Recording &r) {
-            r.submission = SubmissionState::Sent{result};
-        });
+        QTest::addRow("sent %s", qPrintable(rawValue(result)))
+            << with([result](Recording &r) { r.submission = SubmissionState::Sent{result}; });
     }
     QTest::newRow("retrying, server unavailable") << with([](Recording &r) {
         r.submission = SubmissionState::Retrying{QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC),
@@ -149,19 +146,15 @@ void JsonTest::roundTrip_data()
     };
     int i = 0;
     for (const AttentionReason &reason : reasons) {
-        QTest::addRow("needs attention %d", i++) << with([reason](Recording &r) {
-            r.submission = SubmissionState::NeedsAttention{reason};
-        });
+        QTest::addRow("needs attention %d", i++)
+            << with([reason](Recording &r) { r.submission = SubmissionState::NeedsAttention{reason}; });
     }
-    QTest::newRow("file name with blanks, #, ?, % and accents") << with([](Recording &r) {
-        r.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/a b#c?d%20e ç.mkv"));
-    });
-    QTest::newRow("file name in decomposed form") << with([](Recording &r) {
-        r.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Sermo\u0303es.mp4"));
-    });
-    QTest::newRow("dates with an offset") << with([](Recording &r) {
-        r.detectedAt = QDateTime(QDate(2025, 3, 9), QTime(9, 31, 7), LocalDay::timeZone());
-    });
+    QTest::newRow("file name with blanks, #, ?, % and accents")
+        << with([](Recording &r) { r.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/a b#c?d%20e ç.mkv")); });
+    QTest::newRow("file name in decomposed form")
+        << with([](Recording &r) { r.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Sermo\u0303es.mp4")); });
+    QTest::newRow("dates with an offset")
+        << with([](Recording &r) { r.detectedAt = QDateTime(QDate(2025, 3, 9), QTime(9, 31, 7), LocalDay::timeZone()); });
     QTest::newRow("first and last storable years") << with([](Recording &r) {
         r.recordedAt = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
         r.detectedAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
@@ -203,8 +196,9 @@ void JsonTest::workedExample()
     Recording refused = example();
     refused.submission = SubmissionState::NeedsAttention{
         AttentionReason::Rejected{ServerRejection{422, QStringLiteral("title_does_not_fit"), std::nullopt}}};
-    QCOMPARE(compact(toJson(refused).toObject().value("submission")),
-             QStringLiteral(R"({"needsAttention":{"_0":{"rejected":{"_0":{"error":"title_does_not_fit","status":422}}}}})"));
+    QCOMPARE(
+        compact(toJson(refused).toObject().value("submission")),
+        QStringLiteral(R"({"needsAttention":{"_0":{"rejected":{"_0":{"error":"title_does_not_fit","status":422}}}}})"));
 
     Recording fresh = example();
     fresh.audioSeconds.reset();
@@ -228,8 +222,8 @@ void JsonTest::workedExample()
 void JsonTest::storedBytes()
 {
     Recording r = example();
-    r.submission = SubmissionState::NeedsAttention{AttentionReason::Rejected{
-        ServerRejection{422, QStringLiteral("invalid_title"), QStringLiteral("use A/B")}}};
+    r.submission = SubmissionState::NeedsAttention{
+        AttentionReason::Rejected{ServerRejection{422, QStringLiteral("invalid_title"), QStringLiteral("use A/B")}}};
     const QByteArray bytes = encodeRecordings({r}).value();
 
     // Every slash inside a string is escaped; none is left bare.
@@ -272,8 +266,8 @@ void JsonTest::storedFormIsQtsDocumentForm()
     };
 
     QList<Recording> history;
-    const double lengths[] = {0.0, -0.0, 1834.0, 3600.0, 1e6, 1e21, 1.0 / 3.0, 61.123456789012345, 9007199254740993.0,
-                              4.9e-324, 12345678.9};
+    const double lengths[] = {
+        0.0, -0.0, 1834.0, 3600.0, 1e6, 1e21, 1.0 / 3.0, 61.123456789012345, 9007199254740993.0, 4.9e-324, 12345678.9};
     for (double seconds : lengths)
         history << with([=](Recording &r) { r.audioSeconds = seconds; });
     history << with([](Recording &r) { r.audioSeconds.reset(); });
@@ -333,8 +327,8 @@ void JsonTest::readingRules_data()
         QTest::newRow(name) << path << value << false << kind << description;
     };
 
-    for (const char *key : {"id", "submissionID", "fileURL", "detectedAt", "recordedAt", "day", "title",
-                            "transcription", "submission"}) {
+    for (const char *key :
+         {"id", "submissionID", "fileURL", "detectedAt", "recordedAt", "day", "title", "transcription", "submission"}) {
         fails(qPrintable(QStringLiteral("missing ") + key), {key}, removed, Kind::keyNotFound);
         fails(qPrintable(QStringLiteral("null ") + key), {key}, QJsonValue::Null, Kind::valueNotFound);
     }
@@ -382,8 +376,7 @@ void JsonTest::readingRules_data()
     ok("provided with extra members", {"title"}, parsed(R"({"provided":{"_0":"X","_1":"Y"}})"));
 
     fails("transcribing without progress", {"transcription"}, parsed(R"({"transcribing":{}})"), Kind::keyNotFound);
-    fails("progress as text", {"transcription"}, parsed(R"({"transcribing":{"progress":"0.5"}})"),
-          Kind::typeMismatch);
+    fails("progress as text", {"transcription"}, parsed(R"({"transcribing":{"progress":"0.5"}})"), Kind::typeMismatch);
     fails("unknown failure", {"transcription"}, parsed(R"({"failed":{"_0":"boom"}})"), Kind::corruptedData);
     fails("failure in other letter case", {"transcription"}, parsed(R"({"failed":{"_0":"NoAudio"}})"),
           Kind::corruptedData);
@@ -391,8 +384,8 @@ void JsonTest::readingRules_data()
     fails("sent with the case name", {"submission"}, parsed(R"({"sent":{"_0":"duplicateSubmission"}})"),
           Kind::corruptedData);
     ok("sent with the raw value", {"submission"}, parsed(R"({"sent":{"_0":"duplicate_submission"}})"));
-    fails("retrying without reason", {"submission"},
-          parsed(R"({"retrying":{"nextAttempt":"2025-03-09T12:35:07Z"}})"), Kind::keyNotFound);
+    fails("retrying without reason", {"submission"}, parsed(R"({"retrying":{"nextAttempt":"2025-03-09T12:35:07Z"}})"),
+          Kind::keyNotFound);
     fails("retrying with an unknown reason", {"submission"},
           parsed(R"({"retrying":{"nextAttempt":"2025-03-09T12:35:07Z","reason":"Offline"}})"), Kind::corruptedData);
     fails("retrying with a bad date", {"submission"},
@@ -412,8 +405,8 @@ void JsonTest::readingRules_data()
           parsed(R"({"needsAttention":{"_0":{"rejected":{"_0":{"status":422.5}}}}})"), Kind::corruptedData);
     fails("status beyond an integer", {"submission"},
           parsed(R"({"needsAttention":{"_0":{"rejected":{"_0":{"status":1e12}}}}})"), Kind::corruptedData);
-    fails("status as text", {"submission"},
-          parsed(R"({"needsAttention":{"_0":{"rejected":{"_0":{"status":"422"}}}}})"), Kind::typeMismatch);
+    fails("status as text", {"submission"}, parsed(R"({"needsAttention":{"_0":{"rejected":{"_0":{"status":"422"}}}}})"),
+          Kind::typeMismatch);
     fails("error as a number", {"submission"},
           parsed(R"({"needsAttention":{"_0":{"rejected":{"_0":{"status":422,"error":1}}}}})"), Kind::typeMismatch);
 }
@@ -542,8 +535,7 @@ void JsonTest::writerRefusesWhatCannotBeRead_data()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("audio length NaN") << with([=](Recording &r) { r.audioSeconds = nan; }) << "audioSeconds";
-    QTest::newRow("audio length infinite") << with([=](Recording &r) { r.audioSeconds = -inf; })
-                                           << "audioSeconds";
+    QTest::newRow("audio length infinite") << with([=](Recording &r) { r.audioSeconds = -inf; }) << "audioSeconds";
     QTest::newRow("progress NaN") << with([=](Recording &r) { r.transcription = TranscriptionState::Transcribing{nan}; })
                                   << "transcription.transcribing.progress";
     QTest::newRow("invalid date") << with([](Recording &r) { r.recordedAt = QDateTime(); }) << "recordedAt";
@@ -555,16 +547,15 @@ void JsonTest::writerRefusesWhatCannotBeRead_data()
     }) << "submission.retrying.nextAttempt";
     QTest::newRow("remote file") << with([](Recording &r) { r.fileURL = QUrl("https://example.org/a.mkv"); })
                                  << "fileURL";
-    QTest::newRow("relative file") << with([](Recording &r) { r.fileURL = QUrl::fromLocalFile("a.mkv"); })
-                                   << "fileURL";
+    QTest::newRow("relative file") << with([](Recording &r) { r.fileURL = QUrl::fromLocalFile("a.mkv"); }) << "fileURL";
     QTest::newRow("no file") << with([](Recording &r) { r.fileURL = QUrl(); }) << "fileURL";
     QTest::newRow("server message with an unpaired surrogate") << with([](Recording &r) {
-        r.submission = SubmissionState::NeedsAttention{AttentionReason::Rejected{
-            ServerRejection{422, std::nullopt, QStringLiteral("corte ") + QChar(0xD83D)}}};
+        r.submission = SubmissionState::NeedsAttention{
+            AttentionReason::Rejected{ServerRejection{422, std::nullopt, QStringLiteral("corte ") + QChar(0xD83D)}}};
     }) << "submission.needsAttention._0.rejected._0.serverMessage";
-    QTest::newRow("title with a lone low surrogate") << with([](Recording &r) {
-        r.title = TitleState::Provided{QString(QChar(0xDE4F)) + QStringLiteral("A")};
-    }) << "title.provided._0";
+    QTest::newRow("title with a lone low surrogate")
+        << with([](Recording &r) { r.title = TitleState::Provided{QString(QChar(0xDE4F)) + QStringLiteral("A")}; })
+        << "title.provided._0";
 }
 
 void JsonTest::writerRefusesWhatCannotBeRead()

@@ -24,9 +24,9 @@ QList<Recording> corpus()
     QList<Recording> list;
     const TitleState titles[] = {TitleState::Pending{}, TitleState::Provided{QStringLiteral("VINDE A MIM / 2")},
                                  TitleState::Ignored{}};
-    const TranscriptionState transcriptions[] = {
-        TranscriptionState::Queued{}, TranscriptionState::Extracting{}, TranscriptionState::Transcribing{0.45},
-        TranscriptionState::Done{}, TranscriptionState::Failed{TranscriptionFailure::modelUnavailable}};
+    const TranscriptionState transcriptions[] = {TranscriptionState::Queued{}, TranscriptionState::Extracting{},
+                                                 TranscriptionState::Transcribing{0.45}, TranscriptionState::Done{},
+                                                 TranscriptionState::Failed{TranscriptionFailure::modelUnavailable}};
     const SubmissionState submissions[] = {
         SubmissionState::Waiting{},
         SubmissionState::Sending{},
@@ -51,13 +51,54 @@ QList<Recording> corpus()
 
 const QByteArrayList &tokens()
 {
-    static const QByteArrayList list{
-        "{", "}", "[", "]", ",", ":", "\"", "\\", "\\/", "null", "true", "false", "0", "-0", "1e308", "1e999",
-        "0.5", "422.5", "-1", "\"\"", "\"_0\"", "\"pending\"", "\"provided\"", "\"ignored\"", "\"transcribing\"",
-        "\"failed\"", "\"sent\"", "\"retrying\"", "\"needsAttention\"", "\"rejected\"", "\"status\"",
-        "\"progress\"", "\"nextAttempt\"", "\"reason\"", "\"duplicate_submission\"", "\"2025-02-30\"",
-        "\"2025-03-09T12:00:00Z\"", "\"0001-01-01T00:00:00+01:00\"", "\"file:///x y\"", "\"file://h/x\"",
-        "\"\\ud800\"", "\"\\u0000\"", "{\"pending\":{}}", "{}", "[]", "\xc3", "\xff", "\x00"};
+    static const QByteArrayList list{"{",
+                                     "}",
+                                     "[",
+                                     "]",
+                                     ",",
+                                     ":",
+                                     "\"",
+                                     "\\",
+                                     "\\/",
+                                     "null",
+                                     "true",
+                                     "false",
+                                     "0",
+                                     "-0",
+                                     "1e308",
+                                     "1e999",
+                                     "0.5",
+                                     "422.5",
+                                     "-1",
+                                     "\"\"",
+                                     "\"_0\"",
+                                     "\"pending\"",
+                                     "\"provided\"",
+                                     "\"ignored\"",
+                                     "\"transcribing\"",
+                                     "\"failed\"",
+                                     "\"sent\"",
+                                     "\"retrying\"",
+                                     "\"needsAttention\"",
+                                     "\"rejected\"",
+                                     "\"status\"",
+                                     "\"progress\"",
+                                     "\"nextAttempt\"",
+                                     "\"reason\"",
+                                     "\"duplicate_submission\"",
+                                     "\"2025-02-30\"",
+                                     "\"2025-03-09T12:00:00Z\"",
+                                     "\"0001-01-01T00:00:00+01:00\"",
+                                     "\"file:///x y\"",
+                                     "\"file://h/x\"",
+                                     "\"\\ud800\"",
+                                     "\"\\u0000\"",
+                                     "{\"pending\":{}}",
+                                     "{}",
+                                     "[]",
+                                     "\xc3",
+                                     "\xff",
+                                     "\x00"};
     return list;
 }
 
@@ -170,8 +211,8 @@ void JsonFuzzTest::mutatedHistories()
     for (int i = 0; i < 2 * kMutantsPerKind; ++i) {
         const qsizetype s = (i / 2) % seeds.size();
         const QByteArray bytes = i % 2
-            ? QJsonDocument(mutate.tree(seedTrees.at(s)).toArray()).toJson(QJsonDocument::Compact)
-            : mutate.bytes(seeds.at(s));
+                                     ? QJsonDocument(mutate.tree(seedTrees.at(s)).toArray()).toJson(QJsonDocument::Compact)
+                                     : mutate.bytes(seeds.at(s));
 
         const auto read = decodeRecordings(bytes);
         if (!read.ok()) {
@@ -181,8 +222,8 @@ void JsonFuzzTest::mutatedHistories()
         ++accepted;
         const auto written = encodeRecordings(read.value());
         if (!written.ok())
-            QFAIL(qPrintable(QStringLiteral("read but not writable at %1:\n%2")
-                                 .arg(written.error().path, QString::fromUtf8(bytes))));
+            QFAIL(qPrintable(
+                QStringLiteral("read but not writable at %1:\n%2").arg(written.error().path, QString::fromUtf8(bytes))));
         const auto again = decodeRecordings(written.value());
         QVERIFY(again.ok());
         if (!(again.value() == read.value()))
@@ -202,8 +243,7 @@ void JsonFuzzTest::mutatedSettings()
 
     Mutator mutate(1834);
     for (int i = 0; i < kMutantsPerKind; ++i) {
-        const QByteArray bytes = i % 2 ? QJsonDocument(mutate.tree(seedTree).toObject()).toJson()
-                                       : mutate.bytes(seed);
+        const QByteArray bytes = i % 2 ? QJsonDocument(mutate.tree(seedTree).toObject()).toJson() : mutate.bytes(seed);
         const auto document = storedjson::parse(bytes);
         if (!document.ok())
             continue;

@@ -46,14 +46,12 @@ void MessagesTest::fixedTexts_data()
     row("attached", message(SubmissionResult::attached),
         "Recebido pelo servidor \u2705 A transcrição foi juntada ao pedido feito no grupo; as capas chegam em "
         "alguns minutos.");
-    row("existing", message(SubmissionResult::existing),
-        "Essa tavrine já tinha sido recebida. Nada foi gerado de novo.");
+    row("existing", message(SubmissionResult::existing), "Essa tavrine já tinha sido recebida. Nada foi gerado de novo.");
     row("duplicateSubmission", message(SubmissionResult::duplicateSubmission), "Recebido pelo servidor \u2705");
     row("offline", message(RetryReason::offline), "Sem internet. Vamos enviar assim que a conexão voltar.");
     row("serverUnavailable", message(RetryReason::serverUnavailable),
         "O servidor não respondeu. Vamos tentar de novo em instantes.");
-    row("insufficientDisk", message(ModelFailure::insufficientDisk),
-        "Espaço insuficiente: são necessários 2 GB livres.");
+    row("insufficientDisk", message(ModelFailure::insufficientDisk), "Espaço insuficiente: são necessários 2 GB livres.");
     row("checksumMismatch", message(ModelFailure::checksumMismatch),
         "O download do modelo veio com defeito. Tente de novo.");
     row("network", message(ModelFailure::network), "Sem conexão para baixar o modelo. Tente de novo.");
@@ -110,12 +108,12 @@ void MessagesTest::rejection_data()
     QTest::newRow("known code, empty server words")
         << ServerRejection{422, "invalid_title", ""} << "O título não é válido. Corrija e tente de novo." << true
         << false;
-    QTest::newRow("unknown code, 413") << ServerRejection{413, "whatever", "palavras do servidor"} << tooLarge
-                                       << false << false;
-    QTest::newRow("unknown code, 422") << ServerRejection{422, "whatever", "palavras do servidor"} << generic
-                                       << false << true;
-    QTest::newRow("no code, 422, server words") << ServerRejection{422, std::nullopt, "palavras do servidor"}
-                                                << generic << false << true;
+    QTest::newRow("unknown code, 413") << ServerRejection{413, "whatever", "palavras do servidor"} << tooLarge << false
+                                       << false;
+    QTest::newRow("unknown code, 422") << ServerRejection{422, "whatever", "palavras do servidor"} << generic << false
+                                       << true;
+    QTest::newRow("no code, 422, server words")
+        << ServerRejection{422, std::nullopt, "palavras do servidor"} << generic << false << true;
     QTest::newRow("no code, 413") << ServerRejection{413, std::nullopt, std::nullopt} << tooLarge << false << false;
     QTest::newRow("known code with 413") << ServerRejection{413, "invalid_title", std::nullopt}
                                          << "O título não é válido. Corrija e tente de novo." << true << false;

@@ -18,8 +18,8 @@ const TitleState pending = TitleState::Pending{};
 const TitleState provided = TitleState::Provided{QStringLiteral("VAIDADE DAS VAIDADES")};
 const TitleState ignored = TitleState::Ignored{};
 
-const SubmissionState retryingOffline =
-    SubmissionState::Retrying{QDateTime(QDate(2025, 3, 9), QTime(13, 0), Qt::UTC), RetryReason::offline};
+const SubmissionState retryingOffline = SubmissionState::Retrying{QDateTime(QDate(2025, 3, 9), QTime(13, 0), Qt::UTC),
+                                                                  RetryReason::offline};
 
 AttentionReason titleRejection(const char *code)
 {
@@ -74,8 +74,8 @@ void StageTest::stage_data()
     QTest::newRow("needs attention beats a pending title")
         << pending << TranscriptionState(TranscriptionState::Done{})
         << SubmissionState(SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}})
-        << RecordingStage(RecordingStage::NeedsAttention{AttentionReason::DayOutOfRange{}}) << "needsAttention"
-        << true << false << false;
+        << RecordingStage(RecordingStage::NeedsAttention{AttentionReason::DayOutOfRange{}}) << "needsAttention" << true
+        << false << false;
     QTest::newRow("pending title while transcribing")
         << pending << TranscriptionState(TranscriptionState::Transcribing{0.42})
         << SubmissionState(SubmissionState::Waiting{}) << RecordingStage(RecordingStage::AwaitingTitle{})
@@ -97,14 +97,13 @@ void StageTest::stage_data()
     QTest::newRow("done, waiting") << provided << TranscriptionState(TranscriptionState::Done{})
                                    << SubmissionState(SubmissionState::Waiting{})
                                    << RecordingStage(RecordingStage::Sending{}) << "sending" << false << true << false;
-    QTest::newRow("done, retry scheduled") << provided << TranscriptionState(TranscriptionState::Done{})
-                                           << retryingOffline << RecordingStage(RecordingStage::Sending{})
-                                           << "sending" << false << true << false;
-    QTest::newRow("sent as a duplicate")
-        << provided << TranscriptionState(TranscriptionState::Done{})
-        << SubmissionState(SubmissionState::Sent{SubmissionResult::duplicateSubmission})
-        << RecordingStage(RecordingStage::Sent{SubmissionResult::duplicateSubmission}) << "sent" << false << false
-        << true;
+    QTest::newRow("done, retry scheduled")
+        << provided << TranscriptionState(TranscriptionState::Done{}) << retryingOffline
+        << RecordingStage(RecordingStage::Sending{}) << "sending" << false << true << false;
+    QTest::newRow("sent as a duplicate") << provided << TranscriptionState(TranscriptionState::Done{})
+                                         << SubmissionState(SubmissionState::Sent{SubmissionResult::duplicateSubmission})
+                                         << RecordingStage(RecordingStage::Sent{SubmissionResult::duplicateSubmission})
+                                         << "sent" << false << false << true;
     QTest::newRow("refused by the server")
         << provided << TranscriptionState(TranscriptionState::Done{})
         << SubmissionState(SubmissionState::NeedsAttention{titleRejection("invalid_title")})
@@ -146,30 +145,30 @@ void StageTest::suggestedAction_data()
     };
     const auto failed = [](TranscriptionFailure f) { return TranscriptionState(TranscriptionState::Failed{f}); };
 
-    QTest::newRow("title refused, today") << done << attention(titleRejection("invalid_title")) << 0
-                                          << SuggestedAction::fixTitle << false;
+    QTest::newRow("title refused, today")
+        << done << attention(titleRejection("invalid_title")) << 0 << SuggestedAction::fixTitle << false;
     QTest::newRow("title does not fit, seven days back")
         << done << attention(titleRejection("title_does_not_fit")) << 7 << SuggestedAction::fixTitle << false;
     QTest::newRow("title refused, eight days back")
         << done << attention(titleRejection("invalid_title")) << 8 << SuggestedAction::noAction << false;
-    QTest::newRow("title refused, tomorrow") << done << attention(titleRejection("invalid_title")) << -1
-                                             << SuggestedAction::noAction << false;
-    QTest::newRow("day refused by the server") << done << attention(titleRejection("invalid_day")) << 0
-                                               << SuggestedAction::noAction << false;
+    QTest::newRow("title refused, tomorrow")
+        << done << attention(titleRejection("invalid_title")) << -1 << SuggestedAction::noAction << false;
+    QTest::newRow("day refused by the server")
+        << done << attention(titleRejection("invalid_day")) << 0 << SuggestedAction::noAction << false;
     QTest::newRow("too large") << done << attention(AttentionReason::TooLarge{}) << 0 << SuggestedAction::noAction
                                << false;
     QTest::newRow("unknown refusal") << done << attention(titleRejection("brand_new_code")) << 0
                                      << SuggestedAction::noAction << true;
-    QTest::newRow("model unavailable, long ago") << failed(TranscriptionFailure::modelUnavailable) << waiting << 30
-                                                 << SuggestedAction::downloadModel << false;
+    QTest::newRow("model unavailable, long ago")
+        << failed(TranscriptionFailure::modelUnavailable) << waiting << 30 << SuggestedAction::downloadModel << false;
     QTest::newRow("engine error") << failed(TranscriptionFailure::engineError) << waiting << 0
                                   << SuggestedAction::noAction << true;
-    QTest::newRow("unreadable") << failed(TranscriptionFailure::unreadable) << waiting << 0
-                                << SuggestedAction::noAction << true;
+    QTest::newRow("unreadable") << failed(TranscriptionFailure::unreadable) << waiting << 0 << SuggestedAction::noAction
+                                << true;
     QTest::newRow("no audio") << failed(TranscriptionFailure::noAudio) << waiting << 0 << SuggestedAction::noAction
                               << false;
-    QTest::newRow("too short") << failed(TranscriptionFailure::tooShort) << waiting << 0
-                               << SuggestedAction::noAction << false;
+    QTest::newRow("too short") << failed(TranscriptionFailure::tooShort) << waiting << 0 << SuggestedAction::noAction
+                               << false;
     QTest::newRow("sending") << done << waiting << 0 << SuggestedAction::noAction << false;
     QTest::newRow("sent") << done << SubmissionState(SubmissionState::Sent{SubmissionResult::new_}) << 0
                           << SuggestedAction::noAction << false;
@@ -262,9 +261,8 @@ void StageTest::rawValues()
              (std::array{SubmissionResult::new_, SubmissionResult::attached, SubmissionResult::existing,
                          SubmissionResult::duplicateSubmission}));
     QCOMPARE(allCases<TranscriptionFailure>(),
-             (std::array{TranscriptionFailure::noAudio, TranscriptionFailure::tooShort,
-                         TranscriptionFailure::unreadable, TranscriptionFailure::modelUnavailable,
-                         TranscriptionFailure::engineError}));
+             (std::array{TranscriptionFailure::noAudio, TranscriptionFailure::tooShort, TranscriptionFailure::unreadable,
+                         TranscriptionFailure::modelUnavailable, TranscriptionFailure::engineError}));
     QCOMPARE(fromRawValue<TranscriptionFailure>(u"modelUnavailable"),
              std::optional(TranscriptionFailure::modelUnavailable));
     QCOMPARE(fromRawValue<RetryReason>(u"serverUnavailable"), std::optional(RetryReason::serverUnavailable));

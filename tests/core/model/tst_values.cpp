@@ -71,21 +71,35 @@ void ValuesTest::dayFromIso_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // empty: absent
 
-    QTest::newRow("plain") << "2025-03-09" << "2025-03-09";
-    QTest::newRow("leading plus in a piece") << "+025-+3-09" << "0025-03-09";
-    QTest::newRow("unpadded") << "2025-3-9" << "";
-    QTest::newRow("two-digit year") << "25-03-09" << "";
-    QTest::newRow("no separators") << "20250309" << "";
-    QTest::newRow("slashes") << "2025/03/09" << "";
-    QTest::newRow("four pieces") << "2025-03-09-" << "";
-    QTest::newRow("empty piece") << "2025--03" << "";
-    QTest::newRow("letters") << "abcd-03-09" << "";
-    QTest::newRow("leading blank") << " 2025-03-09" << "";
-    QTest::newRow("trailing blank") << "2025-03-09 " << "";
-    QTest::newRow("30 February") << "2025-02-30" << "";
-    QTest::newRow("sign only") << "2025-+-09" << "";
+    QTest::newRow("plain") << "2025-03-09"
+                           << "2025-03-09";
+    QTest::newRow("leading plus in a piece") << "+025-+3-09"
+                                             << "0025-03-09";
+    QTest::newRow("unpadded") << "2025-3-9"
+                              << "";
+    QTest::newRow("two-digit year") << "25-03-09"
+                                    << "";
+    QTest::newRow("no separators") << "20250309"
+                                   << "";
+    QTest::newRow("slashes") << "2025/03/09"
+                             << "";
+    QTest::newRow("four pieces") << "2025-03-09-"
+                                 << "";
+    QTest::newRow("empty piece") << "2025--03"
+                                 << "";
+    QTest::newRow("letters") << "abcd-03-09"
+                             << "";
+    QTest::newRow("leading blank") << " 2025-03-09"
+                                   << "";
+    QTest::newRow("trailing blank") << "2025-03-09 "
+                                    << "";
+    QTest::newRow("30 February") << "2025-02-30"
+                                 << "";
+    QTest::newRow("sign only") << "2025-+-09"
+                               << "";
     QTest::newRow("other digits") << QString::fromUtf8("٢٠٢٥-03-09") << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void ValuesTest::dayFromIso()
@@ -140,9 +154,8 @@ void ValuesTest::noonAndAdding()
 
 void ValuesTest::allowedSubmissionDays()
 {
-    const QList<LocalDay> expected{day(u"2025-03-02"), day(u"2025-03-01"), day(u"2025-02-28"),
-                                   day(u"2025-02-27"), day(u"2025-02-26"), day(u"2025-02-25"),
-                                   day(u"2025-02-24"), day(u"2025-02-23")};
+    const QList<LocalDay> expected{day(u"2025-03-02"), day(u"2025-03-01"), day(u"2025-02-28"), day(u"2025-02-27"),
+                                   day(u"2025-02-26"), day(u"2025-02-25"), day(u"2025-02-24"), day(u"2025-02-23")};
     const QList<LocalDay> allowed = LocalDay::allowedSubmissionDays(day(u"2025-03-02"));
     QCOMPARE(allowed, expected);
     QVERIFY(!allowed.contains(day(u"2025-02-22")));

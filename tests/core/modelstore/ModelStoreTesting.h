@@ -85,8 +85,7 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 // are computed here, independently of the store).
 class ServedModel {
 public:
-    explicit ServedModel(qint64 size = 3 * 1024 * 1024 + 777, quint32 seed = 8)
-        : server(LocalServer::Transport::Tls)
+    explicit ServedModel(qint64 size = 3 * 1024 * 1024 + 777, quint32 seed = 8) : server(LocalServer::Transport::Tls)
     {
         bytes.resize(size);
         QRandomGenerator generator(seed);

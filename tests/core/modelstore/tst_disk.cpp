@@ -19,8 +19,7 @@ public:
     {
         const QByteArray options = QByteArray("size=") + size + ",mode=0700";
         if (::mount("tavrine-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
-                    MS_NOSUID | MS_NODEV | MS_NOEXEC, options.constData())
-            == 0)
+                    MS_NOSUID | MS_NODEV | MS_NOEXEC, options.constData()) == 0)
             m_mounted = true;
         else
             m_error = QString::fromLocal8Bit(std::strerror(errno));

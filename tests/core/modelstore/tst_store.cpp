@@ -94,7 +94,7 @@ void TestModelStore::installedCheck_data()
 {
     QTest::addColumn<qint64>("sizeDelta"); // the model file's size minus the model's
     QTest::addColumn<bool>("modelPresent");
-    QTest::addColumn<QString>("marker");   // how the marker file relates to the digest
+    QTest::addColumn<QString>("marker"); // how the marker file relates to the digest
     QTest::addColumn<bool>("installed");
 
     QTest::newRow("right size, exact marker") << qint64(0) << true << QStringLiteral("exact") << true;
@@ -220,12 +220,13 @@ void TestModelStore::freeSpace()
 
 void TestModelStore::heldPartialFile_data()
 {
-    QTest::addColumn<QByteArray>("held"); // "@prefix:N" for the model's first N bytes, "@whole", "@longer"
+    QTest::addColumn<QByteArray>("held");  // "@prefix:N" for the model's first N bytes, "@whole", "@longer"
     QTest::addColumn<QByteArray>("range"); // the Range header sent; "-" for none; "no request"
     QTest::addColumn<QStringList>("kinds");
 
     const QStringList full{QStringLiteral("downloading"), QStringLiteral("verifying"), QStringLiteral("ready")};
-    QTest::newRow("100 bytes held: the rest from byte 100") << QByteArray("@prefix:100") << QByteArray("bytes=100-") << full;
+    QTest::newRow("100 bytes held: the rest from byte 100")
+        << QByteArray("@prefix:100") << QByteArray("bytes=100-") << full;
     QTest::newRow("one byte held") << QByteArray("@prefix:1") << QByteArray("bytes=1-") << full;
     QTest::newRow("empty partial file: whole file") << QByteArray("@prefix:0") << QByteArray("-") << full;
     QTest::newRow("larger than the model: deleted, from 0") << QByteArray("@longer") << QByteArray("-") << full;

@@ -108,28 +108,39 @@ void TestTransfer::serverAnswers_data()
     QTest::addColumn<QByteArray>("contentRange"); // "-" for no header
     QTest::addColumn<qint64>("bodyFrom");         // the body is the model from here on; -1: a short text
     QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QString>("partialAfter");    // "installed", "unchanged" or "deleted"
+    QTest::addColumn<QString>("partialAfter"); // "installed", "unchanged" or "deleted"
 
     const qint64 n = 3 * 1024 * 1024 + 777; // ServedModel's default size
     QTest::newRow("206 from the held size: appended")
-        << qint64(1000) << 206 << contentRange(1000, n) << qint64(1000) << "ok" << "installed";
+        << qint64(1000) << 206 << contentRange(1000, n) << qint64(1000) << "ok"
+        << "installed";
     QTest::newRow("206 from 0 after asking for 1000: rewritten")
-        << qint64(1000) << 206 << contentRange(0, n) << qint64(0) << "ok" << "installed";
+        << qint64(1000) << 206 << contentRange(0, n) << qint64(0) << "ok"
+        << "installed";
     QTest::newRow("206 from 0 without a range asked: whole file")
-        << qint64(0) << 206 << contentRange(0, n) << qint64(0) << "ok" << "installed";
+        << qint64(0) << 206 << contentRange(0, n) << qint64(0) << "ok"
+        << "installed";
     QTest::newRow("206 from another position: deleted")
-        << qint64(1000) << 206 << contentRange(500, n) << qint64(500) << "network" << "deleted";
+        << qint64(1000) << 206 << contentRange(500, n) << qint64(500) << "network"
+        << "deleted";
     QTest::newRow("206 without Content-Range: deleted")
-        << qint64(1000) << 206 << QByteArray("-") << qint64(1000) << "network" << "deleted";
+        << qint64(1000) << 206 << QByteArray("-") << qint64(1000) << "network"
+        << "deleted";
     QTest::newRow("206 with an unsatisfied range form: deleted")
-        << qint64(1000) << 206 << ("bytes */" + QByteArray::number(n)) << qint64(1000) << "network" << "deleted";
+        << qint64(1000) << 206 << ("bytes */" + QByteArray::number(n)) << qint64(1000) << "network"
+        << "deleted";
     QTest::newRow("206 from a later position without a range asked")
-        << qint64(0) << 206 << contentRange(1000, n) << qint64(1000) << "network" << "deleted";
-    QTest::newRow("404: untouched") << qint64(1000) << 404 << QByteArray("-") << qint64(-1) << "network" << "unchanged";
+        << qint64(0) << 206 << contentRange(1000, n) << qint64(1000) << "network"
+        << "deleted";
+    QTest::newRow("404: untouched") << qint64(1000) << 404 << QByteArray("-") << qint64(-1) << "network"
+                                    << "unchanged";
     QTest::newRow("416: untouched") << qint64(1000) << 416 << ("bytes */" + QByteArray::number(n)) << qint64(-1)
-                                    << "network" << "unchanged";
-    QTest::newRow("500: untouched") << qint64(1000) << 500 << QByteArray("-") << qint64(-1) << "network" << "unchanged";
-    QTest::newRow("204: untouched") << qint64(1000) << 204 << QByteArray("-") << qint64(-1) << "network" << "unchanged";
+                                    << "network"
+                                    << "unchanged";
+    QTest::newRow("500: untouched") << qint64(1000) << 500 << QByteArray("-") << qint64(-1) << "network"
+                                    << "unchanged";
+    QTest::newRow("204: untouched") << qint64(1000) << 204 << QByteArray("-") << qint64(-1) << "network"
+                                    << "unchanged";
 }
 
 void TestTransfer::serverAnswers()
@@ -147,8 +158,8 @@ void TestTransfer::serverAnswers()
     ModelStore store = served.store();
     if (held > 0)
         QVERIFY(served.putPartial(served.bytes.left(held)));
-    LocalServer::Reply reply = LocalServer::Reply::withStatus(
-        status, bodyFrom >= 0 ? served.bytes.mid(bodyFrom) : QByteArray("no such thing\n"));
+    LocalServer::Reply reply = LocalServer::Reply::withStatus(status, bodyFrom >= 0 ? served.bytes.mid(bodyFrom)
+                                                                                    : QByteArray("no such thing\n"));
     if (contentRange != "-")
         reply.header("Content-Range", contentRange);
     served.server.setReply(QStringLiteral("/models/ggml-test.bin"), reply);
@@ -210,7 +221,7 @@ void TestTransfer::redirects()
     else if (target == QStringLiteral("loop"))
         location = "/models/ggml-test.bin";
     LocalServer::Reply redirect = target == QStringLiteral("none") ? LocalServer::Reply::withStatus(status)
-                                                                    : LocalServer::Reply::redirect(status, location);
+                                                                   : LocalServer::Reply::redirect(status, location);
     served.server.setReply(QStringLiteral("/models/ggml-test.bin"), redirect);
 
     const Run run = download(store);

@@ -94,16 +94,15 @@ void ProtocolTest::notificationRules_data()
 
     // Every row starts from an engine with someSettings(), the model downloading at 0.5 of
     // 10 bytes, one recording awaiting its title, online, today 2025-03-09.
-    QTest::newRow("settings: equal value") << EngineAction([](TestEngine &e) { e.setSettings(someSettings()); })
-                                           << SignalCounts{0, 0, 0, 0, 0};
+    QTest::newRow("settings: equal value")
+        << EngineAction([](TestEngine &e) { e.setSettings(someSettings()); }) << SignalCounts{0, 0, 0, 0, 0};
     QTest::newRow("settings: different value") << EngineAction([](TestEngine &e) {
         auto s = someSettings();
         s.recordingsFolder.reset();
         e.setSettings(s);
     }) << SignalCounts{1, 0, 0, 0, 0};
     QTest::newRow("settings: changed in place, same value")
-        << EngineAction([](TestEngine &e) { e.changeSettings([](EngineSettings &) {}); })
-        << SignalCounts{1, 0, 0, 0, 0};
+        << EngineAction([](TestEngine &e) { e.changeSettings([](EngineSettings &) {}); }) << SignalCounts{1, 0, 0, 0, 0};
     QTest::newRow("model: equal value") << EngineAction([](TestEngine &e) {
         e.setModel(ModelState::Downloading{0.5, 5, 10});
     }) << SignalCounts{0, 0, 0, 0, 0};
@@ -123,18 +122,18 @@ void ProtocolTest::notificationRules_data()
         changed[0].audioSeconds = 1834.0;
         e.setRecordings(changed);
     }) << SignalCounts{0, 0, 1, 0, 0};
-    QTest::newRow("recordings: changed in place, same value") << EngineAction([](TestEngine &e) {
-        QVERIFY(e.changeRecording(e.recordings().at(0).id, [](Recording &) {}));
-    }) << SignalCounts{0, 0, 1, 0, 0};
+    QTest::newRow("recordings: changed in place, same value")
+        << EngineAction([](TestEngine &e) { QVERIFY(e.changeRecording(e.recordings().at(0).id, [](Recording &) {})); })
+        << SignalCounts{0, 0, 1, 0, 0};
     QTest::newRow("recordings: in-place change of an unknown id") << EngineAction([](TestEngine &e) {
         QVERIFY(!e.changeRecording(QUuid::createUuid(), [](Recording &r) { r.audioSeconds = 1.0; }));
     }) << SignalCounts{0, 0, 0, 0, 0};
-    QTest::newRow("recordings: insertion") << EngineAction([](TestEngine &e) { e.insertRecording(sent()); })
-                                           << SignalCounts{0, 0, 1, 0, 0};
-    QTest::newRow("isOnline: equal value") << EngineAction([](TestEngine &e) { e.setIsOnline(true); })
-                                           << SignalCounts{0, 0, 0, 0, 0};
-    QTest::newRow("isOnline: different value") << EngineAction([](TestEngine &e) { e.setIsOnline(false); })
-                                               << SignalCounts{0, 0, 0, 1, 0};
+    QTest::newRow("recordings: insertion")
+        << EngineAction([](TestEngine &e) { e.insertRecording(sent()); }) << SignalCounts{0, 0, 1, 0, 0};
+    QTest::newRow("isOnline: equal value")
+        << EngineAction([](TestEngine &e) { e.setIsOnline(true); }) << SignalCounts{0, 0, 0, 0, 0};
+    QTest::newRow("isOnline: different value")
+        << EngineAction([](TestEngine &e) { e.setIsOnline(false); }) << SignalCounts{0, 0, 0, 1, 0};
 }
 
 void ProtocolTest::notificationRules()
@@ -216,8 +215,7 @@ void ProtocolTest::status_data()
     QTest::addColumn<QList<Recording>>("recordings");
     QTest::addColumn<EngineStatus>("expected");
 
-    QTest::newRow("nothing, model ready") << ModelState(ModelState::Ready{}) << QList<Recording>{}
-                                          << EngineStatus::idle;
+    QTest::newRow("nothing, model ready") << ModelState(ModelState::Ready{}) << QList<Recording>{} << EngineStatus::idle;
     QTest::newRow("awaiting title beats transcribing")
         << ModelState(ModelState::Ready{}) << QList<Recording>{transcribing(), awaitingTitle()}
         << EngineStatus::attention;
@@ -229,16 +227,15 @@ void ProtocolTest::status_data()
     QTest::newRow("verifying") << ModelState(ModelState::Verifying{}) << QList<Recording>{} << EngineStatus::working;
     QTest::newRow("transcribing") << ModelState(ModelState::Ready{}) << QList<Recording>{sent(), transcribing()}
                                   << EngineStatus::working;
-    QTest::newRow("model failed, all sent") << ModelState(ModelState::Failed{ModelFailure::network})
-                                            << QList<Recording>{sent()} << EngineStatus::idle;
+    QTest::newRow("model failed, all sent")
+        << ModelState(ModelState::Failed{ModelFailure::network}) << QList<Recording>{sent()} << EngineStatus::idle;
     QTest::newRow("no model, all sent") << ModelState(ModelState::NotDownloaded{}) << QList<Recording>{sent()}
                                         << EngineStatus::idle;
     QTest::newRow("failed and ignored recordings count for nothing")
         << ModelState(ModelState::Ready{})
-        << QList<Recording>{
-               recording(TitleState::Pending{}, TranscriptionState::Failed{TranscriptionFailure::noAudio},
-                         SubmissionState::Waiting{}),
-               recording(TitleState::Ignored{}, TranscriptionState::Queued{}, SubmissionState::Waiting{})}
+        << QList<Recording>{recording(TitleState::Pending{}, TranscriptionState::Failed{TranscriptionFailure::noAudio},
+                                      SubmissionState::Waiting{}),
+                            recording(TitleState::Ignored{}, TranscriptionState::Queued{}, SubmissionState::Waiting{})}
         << EngineStatus::idle;
 }
 
@@ -328,8 +325,7 @@ void ProtocolTest::engineStatusFromText()
 {
     QCOMPARE(fromRawValue<EngineStatus>(u"idle"), std::optional(EngineStatus::idle));
     QCOMPARE(fromRawValue<EngineStatus>(u"Idle"), std::nullopt);
-    QCOMPARE(allCases<EngineStatus>(),
-             (std::array{EngineStatus::idle, EngineStatus::working, EngineStatus::attention}));
+    QCOMPARE(allCases<EngineStatus>(), (std::array{EngineStatus::idle, EngineStatus::working, EngineStatus::attention}));
 }
 
 QTEST_GUILESS_MAIN(ProtocolTest)

@@ -150,7 +150,8 @@ void TestTitleContract::refusals()
 
     const LocalDay day = engine->today().adding(dayOffset);
     const QUuid id = cast.id(target);
-    const Result<void, TitleError> result = edit ? engine->editTitle(title, day, id) : engine->submitTitle(title, day, id);
+    const Result<void, TitleError> result = edit ? engine->editTitle(title, day, id)
+                                                 : engine->submitTitle(title, day, id);
     QVERIFY(!result);
     QCOMPARE(result.error(), error);
 

@@ -101,8 +101,8 @@ int saveForever(const QString &root)
     std::fflush(stdout);
     for (;;) {
         for (const int v : {1, 0}) {
-            if (!store.saveRecordings(fixture.history[v]).ok() || !store.saveState(fixture.state[v]).ok()
-                || !store.writeTranscript(fixture.transcript[v], fixture.transcriptId).ok())
+            if (!store.saveRecordings(fixture.history[v]).ok() || !store.saveState(fixture.state[v]).ok() ||
+                !store.writeTranscript(fixture.transcript[v], fixture.transcriptId).ok())
                 return 1;
         }
         std::fputs("saved\n", stdout);
@@ -178,8 +178,8 @@ void HistoryTest::init()
     struct SilentSink final : SystemLogSink {
         void write(SystemLogLevel, const QString &) override {}
     };
-    m_log = std::make_shared<EngineLog>(m_dir->filePath("logs"), 1000000,
-                                        std::make_shared<test::ManualClock>(), std::make_shared<SilentSink>());
+    m_log = std::make_shared<EngineLog>(m_dir->filePath("logs"), 1000000, std::make_shared<test::ManualClock>(),
+                                        std::make_shared<SilentSink>());
 }
 
 void HistoryTest::missingHistoryStartsEmptyAndTouchesNothing()
@@ -214,8 +214,9 @@ void HistoryTest::savedHistoryReadsBackNewestFirst()
         makeRecording(1, 10, TitleState::Pending{}, TranscriptionState::Queued{}, SubmissionState::Waiting{}),
         makeRecording(2, 30, TitleState::Provided{"A/B"}, TranscriptionState::Transcribing{0.42},
                       SubmissionState::Retrying{kBase.addSecs(90), RetryReason::offline}),
-        makeRecording(3, 20, TitleState::Ignored{}, TranscriptionState::Failed{TranscriptionFailure::noAudio},
-                      SubmissionState::NeedsAttention{AttentionReason::Rejected{{422, "title_does_not_fit", std::nullopt}}}),
+        makeRecording(
+            3, 20, TitleState::Ignored{}, TranscriptionState::Failed{TranscriptionFailure::noAudio},
+            SubmissionState::NeedsAttention{AttentionReason::Rejected{{422, "title_does_not_fit", std::nullopt}}}),
     };
     list[0].audioSeconds.reset();
     const auto saved = store.saveRecordings(list);
@@ -314,7 +315,8 @@ void HistoryTest::twoCorruptHistoriesInOneSecondLoseNothing()
 void HistoryTest::pruning_data()
 {
     QTest::addColumn<int>("total");
-    QTest::addColumn<int>("oldestStage"); // 0 sent, 1 awaiting title, 2 failed, 3 ignored, 4 needs attention, 5 transcribing
+    QTest::addColumn<int>(
+        "oldestStage"); // 0 sent, 1 awaiting title, 2 failed, 3 ignored, 4 needs attention, 5 transcribing
     QTest::addColumn<int>("expectedKept");
     QTest::newRow("150 sent") << 150 << 0 << 100;
     QTest::newRow("150, oldest awaits its title") << 150 << 1 << 101;
@@ -334,12 +336,25 @@ void HistoryTest::pruning()
     QList<Recording> list = sentHistory(total);
     Recording &oldest = list.first();
     switch (oldestStage) {
-    case 1: oldest.title = TitleState::Pending{}; oldest.submission = SubmissionState::Waiting{}; break;
-    case 2: oldest.transcription = TranscriptionState::Failed{TranscriptionFailure::engineError}; break;
-    case 3: oldest.title = TitleState::Ignored{}; break;
-    case 4: oldest.submission = SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}}; break;
-    case 5: oldest.transcription = TranscriptionState::Extracting{}; oldest.submission = SubmissionState::Waiting{}; break;
-    default: break;
+    case 1:
+        oldest.title = TitleState::Pending{};
+        oldest.submission = SubmissionState::Waiting{};
+        break;
+    case 2:
+        oldest.transcription = TranscriptionState::Failed{TranscriptionFailure::engineError};
+        break;
+    case 3:
+        oldest.title = TitleState::Ignored{};
+        break;
+    case 4:
+        oldest.submission = SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}};
+        break;
+    case 5:
+        oldest.transcription = TranscriptionState::Extracting{};
+        oldest.submission = SubmissionState::Waiting{};
+        break;
+    default:
+        break;
     }
     RecordingStore store = makeStore();
     for (const Recording &r : list)
@@ -453,10 +468,12 @@ void HistoryTest::killedWriterLeavesOldOrNewFiles()
 
         const QByteArray history = readAll(recordingsFile());
         QVERIFY2(history == historyBytes[0] || history == historyBytes[1],
-                 qPrintable(QString("round %1: recordings.json is %2 bytes, neither version").arg(round).arg(history.size())));
+                 qPrintable(
+                     QString("round %1: recordings.json is %2 bytes, neither version").arg(round).arg(history.size())));
         seen[history == historyBytes[1] ? 1 : 0]++;
         const QByteArray state = readAll(root() + "/state.json");
-        QVERIFY2(state == stateBytes[0] || state == stateBytes[1], qPrintable(QString("round %1: state.json").arg(round)));
+        QVERIFY2(state == stateBytes[0] || state == stateBytes[1],
+                 qPrintable(QString("round %1: state.json").arg(round)));
         const auto transcript = store.readTranscript(fixture.transcriptId);
         QVERIFY(transcript.ok() && transcript.value());
         QVERIFY(*transcript.value() == fixture.transcript[0] || *transcript.value() == fixture.transcript[1]);
@@ -489,7 +506,8 @@ void HistoryTest::transcripts()
     const auto damaged = store.readTranscript(id);
     QVERIFY(!damaged.ok());
     QVERIFY(damaged.error().contains(file));
-    QCOMPARE(QDir(root() + "/transcripts").entryList(QDir::Files), QStringList({"abcdef01-2345-4678-89ab-cdef01234567.txt"}));
+    QCOMPARE(QDir(root() + "/transcripts").entryList(QDir::Files),
+             QStringList({"abcdef01-2345-4678-89ab-cdef01234567.txt"}));
 }
 
 // A history written before server texts were bounded may hold a refusal of any length: it
@@ -499,8 +517,9 @@ void HistoryTest::oversizedStoredRefusalIsBoundedOnLoad()
     const QString message = QString(1'040'000, u'm');
     const ServerRejection stored{422, QStringLiteral("invalid_title"), message};
     RecordingStore store = makeStore();
-    QVERIFY(store.saveRecordings({makeRecording(1, 0, TitleState::Provided{"O SEMEADOR"}, TranscriptionState::Done{},
-                                                SubmissionState::NeedsAttention{AttentionReason::Rejected{stored}})})
+    QVERIFY(store
+                .saveRecordings({makeRecording(1, 0, TitleState::Provided{"O SEMEADOR"}, TranscriptionState::Done{},
+                                               SubmissionState::NeedsAttention{AttentionReason::Rejected{stored}})})
                 .ok());
     QVERIFY(QFileInfo(recordingsFile()).size() > 1'040'000);
 

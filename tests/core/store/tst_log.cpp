@@ -102,10 +102,8 @@ void LogTest::lineFormatAndSystemLogMirror()
     log->info("modelo pronto");
     log->error("a\nb");
     log->info(QString::fromUtf8("título\r com retorno e acentuação ✅"));
-    QCOMPARE(readAll(current()),
-             kStamp + " INFO modelo pronto\n"
-             + kStamp + " ERRO a b\n"
-             + kStamp + " INFO " + QByteArray("título\r com retorno e acentuação ✅") + "\n");
+    QCOMPARE(readAll(current()), kStamp + " INFO modelo pronto\n" + kStamp + " ERRO a b\n" + kStamp + " INFO " +
+                                     QByteArray("título\r com retorno e acentuação ✅") + "\n");
     QCOMPARE(m_sink->entries.size(), 3);
     QCOMPARE(m_sink->entries[0], std::make_pair(SystemLogLevel::Info, QString("modelo pronto")));
     QCOMPARE(m_sink->entries[1], std::make_pair(SystemLogLevel::Error, QString("a b")));
@@ -179,12 +177,14 @@ void LogTest::lastLines_data()
     QTest::addColumn<QByteArray>("currentFile");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("across both files") << QByteArray("L1\nL2\n") << QByteArray("L3\nL4\n") << 3 << QStringList{"L2", "L3", "L4"};
+    QTest::newRow("across both files") << QByteArray("L1\nL2\n") << QByteArray("L3\nL4\n") << 3
+                                       << QStringList{"L2", "L3", "L4"};
     QTest::newRow("fewer than asked") << QByteArray("L1\n") << QByteArray("L2\n") << 200 << QStringList{"L1", "L2"};
     QTest::newRow("zero") << QByteArray("L1\n") << QByteArray("L2\n") << 0 << QStringList{};
     QTest::newRow("both missing") << QByteArray() << QByteArray() << 5 << QStringList{};
     QTest::newRow("only current") << QByteArray() << QByteArray("L1\nL2") << 5 << QStringList{"L1", "L2"};
-    QTest::newRow("empty lines skipped") << QByteArray("\n\nL1\n\n") << QByteArray("\nL2\n\n") << 5 << QStringList{"L1", "L2"};
+    QTest::newRow("empty lines skipped") << QByteArray("\n\nL1\n\n") << QByteArray("\nL2\n\n") << 5
+                                         << QStringList{"L1", "L2"};
     QTest::newRow("carriage return kept") << QByteArray() << QByteArray("a\rb\n") << 5 << QStringList{"a\rb"};
     QTest::newRow("invalid UTF-8 costs only its line")
         << QByteArray("L1\nL2 \xff\xfe\n") << QByteArray("L3\n\xc3\x28 bad\nL4 \xc3\xa7\n") << 5

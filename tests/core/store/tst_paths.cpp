@@ -22,9 +22,12 @@ void PathsTest::layoutDerivesFromRoot_data()
 {
     QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("expectedRoot");
-    QTest::newRow("with slash") << "/data/app/" << "/data/app/";
-    QTest::newRow("without slash") << "/data/app" << "/data/app/";
-    QTest::newRow("blank in name") << "/home/u/.local/share/Tavrine Lo" << "/home/u/.local/share/Tavrine Lo/";
+    QTest::newRow("with slash") << "/data/app/"
+                                << "/data/app/";
+    QTest::newRow("without slash") << "/data/app"
+                                   << "/data/app/";
+    QTest::newRow("blank in name") << "/home/u/.local/share/Tavrine Lo"
+                                   << "/home/u/.local/share/Tavrine Lo/";
 }
 
 void PathsTest::layoutDerivesFromRoot()

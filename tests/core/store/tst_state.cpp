@@ -53,19 +53,25 @@ void StateTest::loading_data()
 
     QTest::newRow("no file") << QByteArray() << fresh;
     QTest::newRow("only the required settings")
-        << QByteArray(R"({"settings":{"launchAtLogin":false,"serverURL":"http:\/\/localhost:8080\/hook"}})") << localServer;
+        << QByteArray(R"({"settings":{"launchAtLogin":false,"serverURL":"http:\/\/localhost:8080\/hook"}})")
+        << localServer;
     QTest::newRow("folder and start null")
-        << QByteArray(R"({"settings":{"launchAtLogin":false,"recordingsFolder":null,"serverURL":"http://localhost:8080/hook"},"watchStartedAt":null})")
+        << QByteArray(
+               R"({"settings":{"launchAtLogin":false,"recordingsFolder":null,"serverURL":"http://localhost:8080/hook"},"watchStartedAt":null})")
         << localServer;
     QTest::newRow("everything, and an unknown member")
-        << QByteArray(R"({"note":1,"settings":{"launchAtLogin":false,"recordingsFolder":"file:\/\/\/home\/u\/V%C3%ADdeos","serverURL":"https://example.org/a"},"watchStartedAt":"2025-03-09T12:00:00Z"})")
+        << QByteArray(
+               R"({"note":1,"settings":{"launchAtLogin":false,"recordingsFolder":"file:\/\/\/home\/u\/V%C3%ADdeos","serverURL":"https://example.org/a"},"watchStartedAt":"2025-03-09T12:00:00Z"})")
         << full;
-    QTest::newRow("launchAtLogin missing") << QByteArray(R"({"settings":{"serverURL":"https://example.org/a"}})") << fresh;
+    QTest::newRow("launchAtLogin missing")
+        << QByteArray(R"({"settings":{"serverURL":"https://example.org/a"}})") << fresh;
     QTest::newRow("serverURL missing") << QByteArray(R"({"settings":{"launchAtLogin":false}})") << fresh;
     QTest::newRow("settings missing") << QByteArray(R"({"watchStartedAt":"2025-03-09T12:00:00Z"})") << fresh;
     QTest::newRow("settings not an object") << QByteArray(R"({"settings":[]})") << fresh;
     QTest::newRow("start not a date")
-        << QByteArray(R"({"settings":{"launchAtLogin":false,"serverURL":"https://example.org/a"},"watchStartedAt":"ontem"})") << fresh;
+        << QByteArray(
+               R"({"settings":{"launchAtLogin":false,"serverURL":"https://example.org/a"},"watchStartedAt":"ontem"})")
+        << fresh;
     QTest::newRow("an array") << QByteArray("[]") << fresh;
     QTest::newRow("not JSON") << QByteArray("abc") << fresh;
     QTest::newRow("empty file") << QByteArray("") << fresh;

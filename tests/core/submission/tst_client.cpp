@@ -67,10 +67,10 @@ enum class Setup { Plain, TrustedTls, UntrustedTls, ClosedPort };
 struct Case {
     const char *name;
     Setup setup;
-    Reply reply;                    // for the posted path, /hook
+    Reply reply; // for the posted path, /hook
     SubmissionOutcome expected;
-    int requests = 1;               // requests the server saw
-    int witnessRequests = 0;        // requests that reached the second, plain server
+    int requests = 1;        // requests the server saw
+    int witnessRequests = 0; // requests that reached the second, plain server
     std::chrono::milliseconds timeout = 10s;
 };
 
@@ -111,12 +111,10 @@ std::vector<Case> cases()
         {"200 duplicate with null original", Setup::Plain,
          ok(R"({"result":"duplicate_submission","original_result":null})"),
          SubmissionOutcome::Sent{SubmissionResult::duplicateSubmission}},
-        {"200 over https", Setup::TrustedTls, ok(R"({"result":"new"})"),
-         SubmissionOutcome::Sent{SubmissionResult::new_}},
+        {"200 over https", Setup::TrustedTls, ok(R"({"result":"new"})"), SubmissionOutcome::Sent{SubmissionResult::new_}},
         // 200 without a usable result.
         {"200 result in capitals", Setup::Plain, ok(R"({"result":"NEW"})"), serverUnavailable},
-        {"200 case name instead of raw value", Setup::Plain, ok(R"({"result":"duplicateSubmission"})"),
-         serverUnavailable},
+        {"200 case name instead of raw value", Setup::Plain, ok(R"({"result":"duplicateSubmission"})"), serverUnavailable},
         {"200 unknown result", Setup::Plain, ok(R"({"result":"queued"})"), serverUnavailable},
         {"200 null result", Setup::Plain, ok(R"({"result":null})"), serverUnavailable},
         {"200 no result", Setup::Plain, ok(R"({"message":"hi"})"), serverUnavailable},
@@ -128,8 +126,7 @@ std::vector<Case> cases()
          Reply::json(200, padded(R"({"result":"new","pad":")", APIClient::maxAnswerBytes)),
          SubmissionOutcome::Sent{SubmissionResult::new_}},
         {"200 answer over 1 MiB is judged by its status", Setup::Plain,
-         Reply::json(200, padded(R"({"result":"new","pad":")", APIClient::maxAnswerBytes + 1)),
-         serverUnavailable},
+         Reply::json(200, padded(R"({"result":"new","pad":")", APIClient::maxAnswerBytes + 1)), serverUnavailable},
         // Refused.
         {"422 with code and message", Setup::Plain,
          Reply::json(422, R"({"error":"invalid_title","message":"Título inválido."})"),
@@ -140,13 +137,10 @@ std::vector<Case> cases()
         {"413 message with bytes that are not UTF-8", Setup::Plain,
          Reply::json(413, "{\"message\":\"grande \xff\xfe demais\"}"),
          rejected(413, std::nullopt, QStringLiteral("grande \uFFFD\uFFFD demais"))},
-        {"422 with a 1,040,000-character message is kept bounded", Setup::Plain,
-         Reply::json(422, oversizedRefusal()),
-         rejected(422, QString(1000, u'c') + QStringLiteral("…"),
-                  QString(999, u'a') + QStringLiteral("\U0001F600…"))},
+        {"422 with a 1,040,000-character message is kept bounded", Setup::Plain, Reply::json(422, oversizedRefusal()),
+         rejected(422, QString(1000, u'c') + QStringLiteral("…"), QString(999, u'a') + QStringLiteral("\U0001F600…"))},
         {"422 not json", Setup::Plain, Reply::withStatus(422, "Unprocessable"), rejected(422)},
-        {"422 member not a string", Setup::Plain, Reply::json(422, R"({"error":["invalid_title"]})"),
-         rejected(422)},
+        {"422 member not a string", Setup::Plain, Reply::json(422, R"({"error":["invalid_title"]})"), rejected(422)},
         {"413 without body", Setup::Plain, Reply::withStatus(413), rejected(413)},
         {"413 with code", Setup::Plain, Reply::json(413, R"({"error":"payload_too_large"})"),
          rejected(413, QStringLiteral("payload_too_large"))},
@@ -177,8 +171,7 @@ std::vector<Case> cases()
              return r;
          }(),
          rejected(422)},
-        {"untrusted certificate gets no body", Setup::UntrustedTls, Reply::json(200, R"({"result":"new"})"),
-         offline, 0},
+        {"untrusted certificate gets no body", Setup::UntrustedTls, Reply::json(200, R"({"result":"new"})"), offline, 0},
         // Redirects.
         {"307 followed with the same post", Setup::Plain, Reply::redirect(307, "/next"),
          SubmissionOutcome::Sent{SubmissionResult::attached}, 2},
@@ -192,8 +185,7 @@ std::vector<Case> cases()
          serverUnavailable},
         {"https downgraded to http is the answer", Setup::TrustedTls, Reply::redirect(307, "{witness}/moved"),
          serverUnavailable, 1, 0},
-        {"endless redirects stop after five hops", Setup::Plain, Reply::redirect(307, "/hook"), serverUnavailable,
-         6},
+        {"endless redirects stop after five hops", Setup::Plain, Reply::redirect(307, "/hook"), serverUnavailable, 6},
     };
 }
 
@@ -292,14 +284,12 @@ void TestClient::refusedBeforeSending_data()
     QTest::addColumn<double>("audioSeconds");
     QTest::addColumn<std::optional<SubmissionOutcome>>("expected");
 
-    QTest::newRow("body of exactly the limit is sent") << qsizetype(0) << 61.0
-                                                       << std::optional<SubmissionOutcome>();
+    QTest::newRow("body of exactly the limit is sent") << qsizetype(0) << 61.0 << std::optional<SubmissionOutcome>();
     QTest::newRow("one byte more is too large")
         << qsizetype(1) << 61.0
         << std::optional<SubmissionOutcome>(SubmissionOutcome::Attention{AttentionReason::TooLarge{}});
     QTest::newRow("a duration that is not a number")
-        << qsizetype(0) << std::nan("")
-        << std::optional<SubmissionOutcome>(rejected(0, QStringLiteral("invalid_body")));
+        << qsizetype(0) << std::nan("") << std::optional<SubmissionOutcome>(rejected(0, QStringLiteral("invalid_body")));
 }
 
 void TestClient::refusedBeforeSending()

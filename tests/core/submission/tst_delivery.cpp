@@ -64,8 +64,8 @@ void TestDelivery::unavailableThenAccepted()
 
     rig.queue.enqueue(recording, transcriptOf(1000));
     QTRY_COMPARE(rig.clock->pendingSleeps(), 1);
-    QCOMPARE(rig.states.back(), SubmissionState(SubmissionState::Retrying{rig.clock->now().addSecs(30),
-                                                                          RetryReason::serverUnavailable}));
+    QCOMPARE(rig.states.back(),
+             SubmissionState(SubmissionState::Retrying{rig.clock->now().addSecs(30), RetryReason::serverUnavailable}));
     rig.clock->advance(30s);
     QTRY_COMPARE(rig.states.back(), SubmissionState(SubmissionState::Sent{SubmissionResult::new_}));
     QCOMPARE(rig.states.size(), std::size_t(4)); // sending, retrying, sending, sent
@@ -74,8 +74,8 @@ void TestDelivery::unavailableThenAccepted()
     QCOMPARE(requests.size(), 2);
     QVERIFY(requests[0].tls);
     QCOMPARE(requests[1].raw, requests[0].raw);
-    QVERIFY(requests[0].body.contains(
-        "\"submission_id\":\"" + recording.submissionID.toString(QUuid::WithoutBraces).toLower().toUtf8() + '"'));
+    QVERIFY(requests[0].body.contains("\"submission_id\":\"" +
+                                      recording.submissionID.toString(QUuid::WithoutBraces).toLower().toUtf8() + '"'));
 
     QStringList lines;
     for (const QString &line : rig.log->lastLines(10))

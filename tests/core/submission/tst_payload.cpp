@@ -94,8 +94,7 @@ void TestPayload::escaping()
     p.transcript = QStringLiteral("linha\num\ttab\\barra\r\x01 ação ✅ 😀 </script>");
     const QByteArray body = encode(p);
     QCOMPARE(member(body, "title"), QByteArrayLiteral(R"("ATOS 2/4 \"PENTECOSTES\"")"));
-    QCOMPARE(member(body, "transcript"),
-             QByteArray(R"("linha\num\ttab\\barra\r\u0001 ação ✅ 😀 </script>")"));
+    QCOMPARE(member(body, "transcript"), QByteArray(R"("linha\num\ttab\\barra\r\u0001 ação ✅ 😀 </script>")"));
     QVERIFY(!body.contains("\\/"));
 }
 
@@ -130,17 +129,17 @@ void TestPayload::recordedAt_data()
     QTest::addColumn<QDateTime>("instant");
     QTest::addColumn<QByteArray>("written");
 
-    QTest::newRow("utc instant in the zone") << QDateTime(QDate(2025, 3, 9), QTime(13, 15), Qt::UTC)
-                                             << QByteArray("\"2025-03-09T10:15:00-03:00\"");
-    QTest::newRow("previous day in the zone") << QDateTime(QDate(2025, 3, 10), QTime(1, 30), Qt::UTC)
-                                              << QByteArray("\"2025-03-09T22:30:00-03:00\"");
+    QTest::newRow("utc instant in the zone")
+        << QDateTime(QDate(2025, 3, 9), QTime(13, 15), Qt::UTC) << QByteArray("\"2025-03-09T10:15:00-03:00\"");
+    QTest::newRow("previous day in the zone")
+        << QDateTime(QDate(2025, 3, 10), QTime(1, 30), Qt::UTC) << QByteArray("\"2025-03-09T22:30:00-03:00\"");
     QTest::newRow("fraction dropped") << QDateTime(QDate(2025, 3, 9), QTime(13, 15, 59, 999), Qt::UTC)
                                       << QByteArray("\"2025-03-09T10:15:59-03:00\"");
     QTest::newRow("other zone") << QDateTime(QDate(2025, 3, 9), QTime(14, 15), QTimeZone("Europe/Lisbon"))
                                 << QByteArray("\"2025-03-09T11:15:00-03:00\"");
     // Summer time was still kept in 2018.
-    QTest::newRow("historic summer time") << QDateTime(QDate(2018, 12, 1), QTime(12, 0), Qt::UTC)
-                                          << QByteArray("\"2018-12-01T10:00:00-02:00\"");
+    QTest::newRow("historic summer time")
+        << QDateTime(QDate(2018, 12, 1), QTime(12, 0), Qt::UTC) << QByteArray("\"2018-12-01T10:00:00-02:00\"");
 }
 
 void TestPayload::recordedAt()

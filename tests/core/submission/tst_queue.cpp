@@ -69,8 +69,8 @@ struct Sender {
     {
         Attempt &attempt = attempts[index];
         if (attempt.context)
-            QMetaObject::invokeMethod(attempt.context.data(),
-                                      [done = attempt.done, outcome] { done(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                attempt.context.data(), [done = attempt.done, outcome] { done(outcome); }, Qt::QueuedConnection);
     }
 
     void answerOldestHeld(SubmissionOutcome outcome)
@@ -93,9 +93,10 @@ struct Harness {
     {
         if (withLog)
             log = std::make_shared<EngineLog>(dir.path(), 1000000, clock, nullptr);
-        queue = std::make_unique<SubmissionQueue>(
-            sender.factory(), clock, log,
-            [this](const QUuid &id, const SubmissionState &state) { updates.push_back({id, state}); });
+        queue = std::make_unique<SubmissionQueue>(sender.factory(), clock, log,
+                                                  [this](const QUuid &id, const SubmissionState &state) {
+                                                      updates.push_back({id, state});
+                                                  });
     }
 
     [[nodiscard]] LocalDay today() const { return LocalDay::fromDate(clock->now()); }
@@ -208,14 +209,12 @@ void TestQueue::outcomesBecomeStates_data()
 
     QTest::newRow("sent") << sentNew << SubmissionState(SubmissionState::Sent{SubmissionResult::new_})
                           << QStringLiteral("INFO enviado: new");
-    QTest::newRow("sent as duplicate")
-        << SubmissionOutcome(SubmissionOutcome::Sent{SubmissionResult::duplicateSubmission})
-        << SubmissionState(SubmissionState::Sent{SubmissionResult::duplicateSubmission})
-        << QStringLiteral("INFO enviado: duplicate_submission");
-    QTest::newRow("too large")
-        << SubmissionOutcome(SubmissionOutcome::Attention{AttentionReason::TooLarge{}})
-        << SubmissionState(SubmissionState::NeedsAttention{AttentionReason::TooLarge{}})
-        << QStringLiteral("ERRO envio recusado: tooLarge");
+    QTest::newRow("sent as duplicate") << SubmissionOutcome(SubmissionOutcome::Sent{SubmissionResult::duplicateSubmission})
+                                       << SubmissionState(SubmissionState::Sent{SubmissionResult::duplicateSubmission})
+                                       << QStringLiteral("INFO enviado: duplicate_submission");
+    QTest::newRow("too large") << SubmissionOutcome(SubmissionOutcome::Attention{AttentionReason::TooLarge{}})
+                               << SubmissionState(SubmissionState::NeedsAttention{AttentionReason::TooLarge{}})
+                               << QStringLiteral("ERRO envio recusado: tooLarge");
     const AttentionReason title = AttentionReason::Rejected{
         ServerRejection{422, QStringLiteral("invalid_title"), QStringLiteral("Título inválido.")}};
     QTest::newRow("rejected") << SubmissionOutcome(SubmissionOutcome::Attention{title})
@@ -225,8 +224,7 @@ void TestQueue::outcomesBecomeStates_data()
     QTest::newRow("body not encodable") << SubmissionOutcome(SubmissionOutcome::Attention{body})
                                         << SubmissionState(SubmissionState::NeedsAttention{body})
                                         << QStringLiteral("ERRO envio recusado: rejected(0, invalid_body, -)");
-    QTest::newRow("server unavailable") << unavailable
-                                        << retrying(QDateTime(), RetryReason::serverUnavailable)
+    QTest::newRow("server unavailable") << unavailable << retrying(QDateTime(), RetryReason::serverUnavailable)
                                         << QStringLiteral("INFO reenvio em 30 s (serverUnavailable)");
 }
 
@@ -265,8 +263,7 @@ void TestQueue::localChecks_data()
     QTest::newRow("120000 scalars") << 0 << transcriptOf(120000) << Problem();
     QTest::newRow("120001 scalars") << 0 << transcriptOf(120001) << Problem(AttentionReason::TranscriptTooLong{});
     // q with a combining tilde has no precomposed form: one letter, two scalars.
-    QTest::newRow("combining accent counts twice") << 0 << transcriptOf(198) + QStringLiteral("q\u0303")
-                                                   << Problem();
+    QTest::newRow("combining accent counts twice") << 0 << transcriptOf(198) + QStringLiteral("q\u0303") << Problem();
     QTest::newRow("empty") << 0 << QString() << Problem(AttentionReason::TranscriptTooShort{});
     QTest::newRow("day is checked first") << -8 << transcriptOf(10) << Problem(AttentionReason::DayOutOfRange{});
 }
@@ -289,8 +286,8 @@ void TestQueue::localChecks()
         QCOMPARE(h.sender.transportsMade, 0);
         QCOMPARE(h.lines(), QStringList{QStringLiteral("INFO envio não feito: ") + describe(*problem)});
     } else {
-        QCOMPARE(h.statesOf(recording.id),
-                 (std::vector<SubmissionState>{SubmissionState::Sending{}, SubmissionState::Sent{SubmissionResult::new_}}));
+        QCOMPARE(h.statesOf(recording.id), (std::vector<SubmissionState>{SubmissionState::Sending{},
+                                                                         SubmissionState::Sent{SubmissionResult::new_}}));
         QCOMPARE(h.sender.attempts.size(), std::size_t(1));
         QCOMPARE(h.sender.attempts[0].payload.transcript, transcript);
     }
@@ -311,7 +308,8 @@ void TestQueue::dayLeavesWindowWhileRetrying()
     h.clock->advance(30s);
     QTRY_VERIFY(!h.queue->isRunning(recording.id));
     QCOMPARE(h.sender.attempts.size(), std::size_t(1));
-    QCOMPARE(h.statesOf(recording.id).back(), SubmissionState(SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}}));
+    QCOMPARE(h.statesOf(recording.id).back(),
+             SubmissionState(SubmissionState::NeedsAttention{AttentionReason::DayOutOfRange{}}));
     QCOMPARE(h.lines().last(), QStringLiteral("INFO envio não feito: dayOutOfRange"));
 }
 

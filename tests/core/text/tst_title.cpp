@@ -61,8 +61,7 @@ void TitleTest::normalizes_data()
     QTest::newRow("zero width space in a word") << u"Pa\u200Bz"_s << u"PAZ"_s;
     QTest::newRow("word joiner and byte order mark") << u"\uFEFFPa\u2060z"_s << u"PAZ"_s;
     QTest::newRow("zero-width joiner inside an emoji sequence")
-        << u"Família \U0001F468\u200D\U0001F469\u200D\U0001F467"_s
-        << u"FAMÍLIA \U0001F468\U0001F469\U0001F467"_s;
+        << u"Família \U0001F468\u200D\U0001F469\u200D\U0001F467"_s << u"FAMÍLIA \U0001F468\U0001F469\U0001F467"_s;
 
     QTest::newRow("emoji, skin tone and variation selector")
         << u"Fé \u2764\uFE0F \U0001F64F\U0001F3FD"_s << u"FÉ \u2764\uFE0F \U0001F64F\U0001F3FD"_s;
@@ -99,8 +98,7 @@ void TitleTest::normalizes_data()
     QTest::newRow("decomposed letter counts once")
         << repeated(u"a"_s, 239) + u"e\u0301"_s << repeated(u"A"_s, 239) + u"É"_s;
     QTest::newRow("240 emoji") << repeated(u"\U0001F64F"_s, 240) << repeated(u"\U0001F64F"_s, 240);
-    QTest::newRow("marker cut before counting")
-        << repeated(u"a"_s, 235) + u" - Tavrine"_s << repeated(u"A"_s, 235);
+    QTest::newRow("marker cut before counting") << repeated(u"a"_s, 235) + u" - Tavrine"_s << repeated(u"A"_s, 235);
 }
 
 void TitleTest::normalizes()
@@ -131,14 +129,11 @@ void TitleTest::refuses_data()
     QTest::newRow("noncharacter") << u"paz\uFFFF"_s << TitleError::invalidCharacters;
     QTest::newRow("lone high surrogate") << withLoneSurrogate(0xD800) << TitleError::invalidCharacters;
     QTest::newRow("lone low surrogate") << withLoneSurrogate(0xDC00) << TitleError::invalidCharacters;
-    QTest::newRow("invalid beats too long")
-        << repeated(u"a"_s, 300) + u"\u0007"_s << TitleError::invalidCharacters;
-    QTest::newRow("invalid beats the marker")
-        << u"Paz\u00AD - Tavrine"_s << TitleError::invalidCharacters;
+    QTest::newRow("invalid beats too long") << repeated(u"a"_s, 300) + u"\u0007"_s << TitleError::invalidCharacters;
+    QTest::newRow("invalid beats the marker") << u"Paz\u00AD - Tavrine"_s << TitleError::invalidCharacters;
 
     QTest::newRow("241 letters") << repeated(u"a"_s, 241) << TitleError::tooLong;
-    QTest::newRow("sharp s makes 240 into 241")
-        << repeated(u"a"_s, 239) + u"ß"_s << TitleError::tooLong;
+    QTest::newRow("sharp s makes 240 into 241") << repeated(u"a"_s, 239) + u"ß"_s << TitleError::tooLong;
     QTest::newRow("241 emoji") << repeated(u"\U0001F64F"_s, 241) << TitleError::tooLong;
     QTest::newRow("marker does not rescue what stays too long")
         << repeated(u"a"_s, 241) + u" - Tavrine"_s << TitleError::tooLong;

@@ -12,7 +12,7 @@ using namespace tavrine;
 
 // One logical CPU of a fake sysfs tree.
 struct FakeCpu {
-    QString siblings;           // core_cpus_list; empty = no topology
+    QString siblings;            // core_cpus_list; empty = no topology
     std::optional<int> capacity; // cpu_capacity
 };
 using FakeCpus = QList<FakeCpu>;
@@ -47,8 +47,7 @@ void TestTranscriberRules::forwardsOnlyRisingClampedProgress_data()
     QTest::addColumn<Percentages>("reported");
     QTest::addColumn<Fractions>("forwarded");
     // The last 100 of each row is the transcriber's own final report after the library ends.
-    QTest::newRow("repeats and falls dropped") << Percentages{0, 0, 5, 3, 10, 100, 100}
-                                               << Fractions{0.0, 0.05, 0.1, 1.0};
+    QTest::newRow("repeats and falls dropped") << Percentages{0, 0, 5, 3, 10, 100, 100} << Fractions{0.0, 0.05, 0.1, 1.0};
     QTest::newRow("above 100 is 1") << Percentages{0, 46, 92, 112, 100} << Fractions{0.0, 0.46, 0.92, 1.0};
     QTest::newRow("negative is 0 first") << Percentages{-5, 100} << Fractions{0.0, 1.0};
     QTest::newRow("negative after 0 dropped") << Percentages{0, -5, 100} << Fractions{0.0, 1.0};
@@ -98,14 +97,12 @@ void TestTranscriberRules::parametersFollowDecodingOptions_data()
     QTest::addColumn<bool>("fallback");
 
     const int defaultBeam = whisper_full_default_params(WHISPER_SAMPLING_GREEDY).beam_search.beam_size;
-    QTest::newRow("production") << DecodingOptions::production << int(WHISPER_SAMPLING_GREEDY)
-                                << defaultBeam << true;
-    QTest::newRow("no fallback, context kept") << DecodingOptions{1, false, false, false}
-                                               << int(WHISPER_SAMPLING_GREEDY) << defaultBeam << false;
-    QTest::newRow("beam of 5") << DecodingOptions{5, true, true, true}
-                               << int(WHISPER_SAMPLING_BEAM_SEARCH) << 5 << true;
-    QTest::newRow("beam of 2") << DecodingOptions{2, false, true, false}
-                               << int(WHISPER_SAMPLING_BEAM_SEARCH) << 2 << true;
+    QTest::newRow("production") << DecodingOptions::production << int(WHISPER_SAMPLING_GREEDY) << defaultBeam << true;
+    QTest::newRow("no fallback, context kept")
+        << DecodingOptions{1, false, false, false} << int(WHISPER_SAMPLING_GREEDY) << defaultBeam << false;
+    QTest::newRow("beam of 5") << DecodingOptions{5, true, true, true} << int(WHISPER_SAMPLING_BEAM_SEARCH) << 5 << true;
+    QTest::newRow("beam of 2") << DecodingOptions{2, false, true, false} << int(WHISPER_SAMPLING_BEAM_SEARCH) << 2
+                               << true;
 }
 
 void TestTranscriberRules::parametersFollowDecodingOptions()
@@ -134,7 +131,7 @@ void TestTranscriberRules::countsFastPhysicalCores_data()
     QTest::addColumn<FakeCpus>("cpus");
     QTest::addColumn<QString>("hybridList"); // /sys/devices/cpu_core/cpus; empty = none
     QTest::addColumn<CpuList>("allowed");
-    QTest::addColumn<int>("cores");          // -1 = cannot be told
+    QTest::addColumn<int>("cores"); // -1 = cannot be told
 
     const FakeCpus eightPlain = [] {
         FakeCpus cpus;
@@ -175,8 +172,7 @@ void TestTranscriberRules::countsFastPhysicalCores_data()
     QTest::newRow("SMT siblings count once") << fourWithSmt << QString() << all8 << 4;
     QTest::newRow("affinity on two siblings") << fourWithSmt << QString() << CpuList{1, 5} << 1;
     QTest::newRow("hybrid: performance cores") << hybrid << QStringLiteral("0-7") << all16 << 4;
-    QTest::newRow("hybrid: affinity on efficient cores")
-        << hybrid << QStringLiteral("0-7") << CpuList{8, 9, 10} << 3;
+    QTest::newRow("hybrid: affinity on efficient cores") << hybrid << QStringLiteral("0-7") << CpuList{8, 9, 10} << 3;
     QTest::newRow("big cores by capacity") << bigLittle << QString() << all8 << 4;
     QTest::newRow("little cores only") << bigLittle << QString() << CpuList{5, 6} << 2;
     QTest::newRow("topology missing") << oneWithoutTopology << QString() << all8 << -1;

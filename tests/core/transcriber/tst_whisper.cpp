@@ -57,16 +57,14 @@ void TestWhisperTranscriber::initTestCase()
 {
     m_model = TinyModelWriter::pathInBuildTree(QStringLiteral("transcriber-tiny.bin"));
     QString error;
-    QVERIFY2(TinyModelWriter::write(m_model, ModelShape::tiny(), ModelDamage::None, 1, &error),
-             qPrintable(error));
+    QVERIFY2(TinyModelWriter::write(m_model, ModelShape::tiny(), ModelDamage::None, 1, &error), qPrintable(error));
 
     auto speechWav = [](const QString &stem, const QString &seconds) {
-        return MediaFixtures::fromFfmpeg(
-            stem, QStringLiteral("wav"),
-            {QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"),
-             QStringLiteral("{speech}"), QStringLiteral("-t"), seconds, QStringLiteral("-ac"),
-             QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("16000"),
-             QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+        return MediaFixtures::fromFfmpeg(stem, QStringLiteral("wav"),
+                                         {QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"),
+                                          QStringLiteral("{speech}"), QStringLiteral("-t"), seconds,
+                                          QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                                          QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
     };
     m_speech5s = speechWav(QStringLiteral("speech-5s-16k"), QStringLiteral("5"));
     m_speech35s = speechWav(QStringLiteral("speech-35s-16k"), QStringLiteral("35"));
@@ -139,9 +137,8 @@ void TestWhisperTranscriber::cancellingMidRunEndsWithinASecond()
 
     QVERIFY(!result.ok());
     QCOMPARE(result.error(), TranscriberError(TranscriberError::Cancelled{}));
-    const auto took = std::chrono::steady_clock::time_point(
-                          std::chrono::steady_clock::duration(returnedAt.load()))
-                      - cancelledAt;
+    const auto took = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(returnedAt.load())) -
+                      cancelledAt;
     QVERIFY2(took < 1s, qPrintable(QStringLiteral("%1 ms").arg(
                             std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
 }

@@ -105,8 +105,8 @@ public slots:
                                                        QStringLiteral("refused")));
             return {};
         }
-        const QString handle = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t%1")
-                                   .arg(m_log.portalCalls.size());
+        const QString handle =
+            QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t%1").arg(m_log.portalCalls.size());
         m_connection.registerObject(handle, new FakeRequest(m_log, handle, this), QDBusConnection::ExportAllSlots);
         if (answerLater) {
             message.setDelayedReply(true);
@@ -195,15 +195,16 @@ private slots:
     {
         m_session = std::make_unique<PrivateBus>();
         m_system = std::make_unique<PrivateBus>();
-        if (!m_session->start(m_dir.path(), QStringLiteral("session")) || !m_system->start(m_dir.path(), QStringLiteral("system")))
+        if (!m_session->start(m_dir.path(), QStringLiteral("session")) ||
+            !m_system->start(m_dir.path(), QStringLiteral("system")))
             QSKIP("dbus-daemon cannot run here");
         // Read when the assertion first reaches for the buses, which is after this.
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_session->address());
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_system->address());
-        QDBusConnection session =
-            QDBusConnection::connectToBus(QString::fromUtf8(m_session->address()), QStringLiteral("fake-session"));
-        QDBusConnection system =
-            QDBusConnection::connectToBus(QString::fromUtf8(m_system->address()), QStringLiteral("fake-system"));
+        QDBusConnection session = QDBusConnection::connectToBus(QString::fromUtf8(m_session->address()),
+                                                                QStringLiteral("fake-session"));
+        QDBusConnection system = QDBusConnection::connectToBus(QString::fromUtf8(m_system->address()),
+                                                               QStringLiteral("fake-system"));
         QVERIFY(session.isConnected() && system.isConnected());
         m_portal = std::make_unique<FakePortal>(m_log, session);
         m_logind = std::make_unique<FakeLogind>(m_log);

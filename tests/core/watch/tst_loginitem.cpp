@@ -68,8 +68,8 @@ private slots:
         TempHome home;
         MainAppLoginItem item(kExecutable);
         const QString entry = item.entryPath();
-        QCOMPARE(entry, home.configHome() + QStringLiteral("/autostart/") + QLatin1String(build::applicationId)
-                            + QStringLiteral(".desktop"));
+        QCOMPARE(entry, home.configHome() + QStringLiteral("/autostart/") + QLatin1String(build::applicationId) +
+                            QStringLiteral(".desktop"));
         QVERIFY(!item.isEnabled());
 
         QVERIFY(item.setEnabled(true).ok()); // the autostart folder is made on the way

@@ -34,11 +34,13 @@ void enterPrivateNetwork()
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-        g_noNamespace = QStringLiteral("no network namespace can be made here (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+        g_noNamespace =
+            QStringLiteral("no network namespace can be made here (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
         return;
     }
-    if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-        || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+    if (!writeProcFile("/proc/self/setgroups", "deny") ||
+        !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+        !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
         g_noNamespace = QStringLiteral("the user namespace could not be mapped");
 }
 
@@ -80,8 +82,8 @@ class NetworkTest : public QObject {
     {
         QProcess process;
         process.start(m_ip, arguments.split(u' '));
-        const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
+        const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+                        process.exitCode() == 0;
         if (!ok && !mayFail)
             qWarning("ip %s: %s", qPrintable(arguments), process.readAllStandardError().constData());
         return ok;
@@ -92,7 +94,8 @@ private slots:
     {
         if (!g_noNamespace.isEmpty())
             QSKIP(qPrintable(g_noNamespace));
-        m_ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
+        m_ip = QStandardPaths::findExecutable(
+            QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
         if (m_ip.isEmpty())
             QSKIP("the ip tool (iproute2) is not installed");
         if (!ip(QStringLiteral("link set lo up")) || !ip(QStringLiteral("link add d0 type veth peer name d1"), true))

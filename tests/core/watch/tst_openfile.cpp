@@ -34,8 +34,8 @@ public:
         m_process.start(QStringLiteral("/bin/sh"),
                         {QStringLiteral("-c"), QStringLiteral("exec 3%1\"$1\"; echo ready; read line").arg(redirection),
                          QStringLiteral("sh"), path});
-        return m_process.waitForStarted() && m_process.waitForReadyRead(5000)
-            && m_process.readAllStandardOutput().contains("ready");
+        return m_process.waitForStarted() && m_process.waitForReadyRead(5000) &&
+               m_process.readAllStandardOutput().contains("ready");
     }
     ~Holder()
     {
@@ -119,9 +119,9 @@ private slots:
             QSKIP("needs root to run the check as another user; as an ordinary user the processes of "
                   "other users hide a holder, so only a root holder would reach the lease branch");
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
-                                                      | QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                      QFile::ExeGroup));
         const QString path = QDir(dir.path()).filePath(QStringLiteral("talk.mp4"));
         QVERIFY(writeFile(path));
         if (ownedByCaller)

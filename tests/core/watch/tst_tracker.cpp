@@ -46,8 +46,7 @@ private slots:
         QTest::newRow("a change after stable starts over")
             << QList<Step>{{10, 1, false}, {10, 1, false}, {10, 1, true}, {12, 1, false}, {10, 1, false}} << 4;
         QTest::newRow("times apart only by a nanosecond")
-            << QList<Step>{{10, 1'000'000'000, false}, {10, 1'000'000'001, false}, {10, 1'000'000'001, false}}
-            << 1;
+            << QList<Step>{{10, 1'000'000'000, false}, {10, 1'000'000'001, false}, {10, 1'000'000'001, false}} << 1;
     }
 
     void sequences()

@@ -57,7 +57,9 @@ private:
 // A probe that answers from a table and counts its calls per file.
 class CountingProbe {
 public:
-    explicit CountingProbe(std::function<std::optional<double>(const QString &)> answer) : m_answer(std::move(answer)) {}
+    explicit CountingProbe(std::function<std::optional<double>(const QString &)> answer) : m_answer(std::move(answer))
+    {
+    }
     FolderWatcher::Probe probe()
     {
         return [this](const QString &path, const CancelToken &) {
@@ -128,18 +130,30 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("lower-case extension") << "file" << "talk.mp4" << true;
-        QTest::newRow("upper-case extension") << "file" << "TALK.MOV" << true;
-        QTest::newRow("every supported extension") << "file" << "a.m4v" << true;
-        QTest::newRow("blanks and accents") << "file" << "Culto de domingo — manhã.mkv" << true;
-        QTest::newRow("unsupported extension") << "file" << "talk.webm" << false;
-        QTest::newRow("no extension") << "file" << "mp4" << false;
-        QTest::newRow("hidden file") << "file" << ".talk.mp4" << false;
-        QTest::newRow("file in a subfolder") << "subfolder" << "talk.mp4" << false;
-        QTest::newRow("folder named like a video") << "folder" << "x.mp4" << false;
-        QTest::newRow("symlink to a video") << "symlink" << "link.mp4" << false;
-        QTest::newRow("born before watching began") << "before" << "old.mp4" << false;
-        QTest::newRow("known by a path with dot segments") << "known" << "talk.mp4" << false;
+        QTest::newRow("lower-case extension") << "file"
+                                              << "talk.mp4" << true;
+        QTest::newRow("upper-case extension") << "file"
+                                              << "TALK.MOV" << true;
+        QTest::newRow("every supported extension") << "file"
+                                                   << "a.m4v" << true;
+        QTest::newRow("blanks and accents") << "file"
+                                            << "Culto de domingo — manhã.mkv" << true;
+        QTest::newRow("unsupported extension") << "file"
+                                               << "talk.webm" << false;
+        QTest::newRow("no extension") << "file"
+                                      << "mp4" << false;
+        QTest::newRow("hidden file") << "file"
+                                     << ".talk.mp4" << false;
+        QTest::newRow("file in a subfolder") << "subfolder"
+                                             << "talk.mp4" << false;
+        QTest::newRow("folder named like a video") << "folder"
+                                                   << "x.mp4" << false;
+        QTest::newRow("symlink to a video") << "symlink"
+                                            << "link.mp4" << false;
+        QTest::newRow("born before watching began") << "before"
+                                                    << "old.mp4" << false;
+        QTest::newRow("known by a path with dot segments") << "known"
+                                                           << "talk.mp4" << false;
     }
 
     void candidates()
@@ -513,14 +527,14 @@ private slots:
     void stopEndsAWaitingLoopAtOnce()
     {
         QTemporaryDir dir;
-        auto watcher = std::make_unique<FolderWatcher>(FolderWatcher::Parameters{
-            .folder = QUrl::fromLocalFile(dir.path()),
-            .since = sinceNow(),
-            .interval = 60s,
-            .idleInterval = 60s,
-            .isOpen = kNeverOpen,
-            .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
-            .onStable = [](const Candidate &) {}});
+        auto watcher = std::make_unique<FolderWatcher>(
+            FolderWatcher::Parameters{.folder = QUrl::fromLocalFile(dir.path()),
+                                      .since = sinceNow(),
+                                      .interval = 60s,
+                                      .idleInterval = 60s,
+                                      .isOpen = kNeverOpen,
+                                      .probe = [](const QString &, const CancelToken &) { return std::optional(61.0); },
+                                      .onStable = [](const Candidate &) {}});
         watcher->start();
         QTest::qWait(200);
         QElapsedTimer timer;
@@ -544,24 +558,24 @@ private slots:
         std::atomic<bool> probing = false;
         std::atomic<bool> sawCancel = false;
         Reports reports;
-        auto watcher = std::make_unique<FolderWatcher>(FolderWatcher::Parameters{
-            .folder = QUrl::fromLocalFile(dir.path()),
-            .since = sinceNow().addSecs(-5),
-            .interval = 20ms,
-            .idleInterval = 20ms,
-            .maxUnreadableChecks = 1,
-            .isOpen = kNeverOpen,
-            .probe =
-                [&](const QString &, const CancelToken &cancel) {
-                    probing = true;
-                    std::mutex mutex;
-                    std::condition_variable_any woken;
-                    std::unique_lock lock(mutex);
-                    woken.wait_for(lock, cancel, 30s, [] { return false; });
-                    sawCancel = cancel.stop_requested();
-                    return std::optional<double>();
-                },
-            .onStable = reports.handover()});
+        auto watcher = std::make_unique<FolderWatcher>(
+            FolderWatcher::Parameters{.folder = QUrl::fromLocalFile(dir.path()),
+                                      .since = sinceNow().addSecs(-5),
+                                      .interval = 20ms,
+                                      .idleInterval = 20ms,
+                                      .maxUnreadableChecks = 1,
+                                      .isOpen = kNeverOpen,
+                                      .probe =
+                                          [&](const QString &, const CancelToken &cancel) {
+                                              probing = true;
+                                              std::mutex mutex;
+                                              std::condition_variable_any woken;
+                                              std::unique_lock lock(mutex);
+                                              woken.wait_for(lock, cancel, 30s, [] { return false; });
+                                              sawCancel = cancel.stop_requested();
+                                              return std::optional<double>();
+                                          },
+                                      .onStable = reports.handover()});
         watcher->start();
         QTRY_VERIFY_WITH_TIMEOUT(probing.load(), 10000);
         QElapsedTimer timer;

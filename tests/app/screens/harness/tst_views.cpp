@@ -26,10 +26,22 @@ void TestViews::windowContentsLoad_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("objectName");
 
-    QTest::newRow("root, welcome") << "Tavrine.Screens" << "RootView" << "welcome" << "tlo.root";
-    QTest::newRow("root, main") << "Tavrine.Screens" << "RootView" << "idle" << "tlo.root";
-    QTest::newRow("incomplete") << "Tavrine.Screens" << "IncompleteInstallView" << "idle" << "tlo.incomplete";
-    QTest::newRow("title prompt") << "Tavrine.TitlePrompt" << "TitlePromptWindow" << "titlePending" << "tlo.titlePrompt";
+    QTest::newRow("root, welcome") << "Tavrine.Screens"
+                                   << "RootView"
+                                   << "welcome"
+                                   << "tlo.root";
+    QTest::newRow("root, main") << "Tavrine.Screens"
+                                << "RootView"
+                                << "idle"
+                                << "tlo.root";
+    QTest::newRow("incomplete") << "Tavrine.Screens"
+                                << "IncompleteInstallView"
+                                << "idle"
+                                << "tlo.incomplete";
+    QTest::newRow("title prompt") << "Tavrine.TitlePrompt"
+                                  << "TitlePromptWindow"
+                                  << "titlePending"
+                                  << "tlo.titlePrompt";
 }
 
 void TestViews::windowContentsLoad()

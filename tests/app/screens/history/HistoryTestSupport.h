@@ -24,9 +24,8 @@ inline QList<QQuickItem *> shownItems(const ScreenHarness &harness, const QStrin
         if (shown)
             items.append(item);
     }
-    std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
+    std::sort(items.begin(), items.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
     return items;
 }
 

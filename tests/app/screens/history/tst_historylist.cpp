@@ -38,9 +38,9 @@ Recording scenario(const QString &name)
     if (name == u"awaiting title")
         return recording(T::Pending{}, Tr::Done{}, S::Waiting{}, today);
     if (name == u"title equals file name")
-        return withFile(recording(T::Provided{QStringLiteral("CULTO.MP4")}, Tr::Done{},
-                                  S::Sent{SubmissionResult::new_}, today),
-                        QStringLiteral("CULTO.MP4"));
+        return withFile(
+            recording(T::Provided{QStringLiteral("CULTO.MP4")}, Tr::Done{}, S::Sent{SubmissionResult::new_}, today),
+            QStringLiteral("CULTO.MP4"));
     if (name == u"transcribing")
         return recording(T::Pending{}, Tr::Transcribing{0.4}, S::Waiting{}, today);
     if (name == u"too short")
@@ -134,8 +134,7 @@ void TestHistoryList::rowsAndSeparators()
     TestEngine engine(today);
     QList<Recording> recordings;
     for (int i = 0; i < count; ++i) {
-        recordings.append(withFile(scenario(QStringLiteral("awaiting title")),
-                                   QStringLiteral("gravação %1.mp4").arg(i)));
+        recordings.append(withFile(scenario(QStringLiteral("awaiting title")), QStringLiteral("gravação %1.mp4").arg(i)));
     }
     engine.setRecordings(recordings);
     ScreenHarness harness(engine);
@@ -212,16 +211,15 @@ void TestHistoryList::rowFollowsItsPresentation()
     QCOMPARE(part(row, QStringLiteral("tlo.history.badge"))->property("text").toString(), presentation.statusText);
     QCOMPARE(part(row, QStringLiteral("tlo.history.badge"))->property("tone").toInt(),
              static_cast<int>(presentation.tone));
-    for (const char *textPart : {"tlo.history.day", "tlo.history.rowTitle", "tlo.history.fileName",
-                                 "tlo.history.detail"}) {
+    for (const char *textPart :
+         {"tlo.history.day", "tlo.history.rowTitle", "tlo.history.fileName", "tlo.history.detail"}) {
         QCOMPARE(part(row, QString::fromLatin1(textPart))->property("textFormat").toInt(),
                  static_cast<int>(Qt::PlainText));
     }
 
     QCOMPARE(isShownIn(row, QStringLiteral("tlo.history.fileName")), fileNameLine);
     if (fileNameLine) {
-        QCOMPARE(part(row, QStringLiteral("tlo.history.fileName"))->property("text").toString(),
-                 presentation.subtitle);
+        QCOMPARE(part(row, QStringLiteral("tlo.history.fileName"))->property("text").toString(), presentation.subtitle);
     } else {
         // The badge follows the title directly.
         QQuickItem *badge = part(row, QStringLiteral("tlo.history.badge"));
@@ -269,9 +267,12 @@ void TestHistoryList::actionIsPerformedOncePerPress_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("opensPrompt");
 
-    QTest::newRow("retry") << "unreadable" << "retry" << false;
-    QTest::newRow("download the model") << "model unavailable" << "downloadModel" << false;
-    QTest::newRow("fix the title") << "title rejected" << "" << true;
+    QTest::newRow("retry") << "unreadable"
+                           << "retry" << false;
+    QTest::newRow("download the model") << "model unavailable"
+                                        << "downloadModel" << false;
+    QTest::newRow("fix the title") << "title rejected"
+                                   << "" << true;
 }
 
 void TestHistoryList::actionIsPerformedOncePerPress()
@@ -386,9 +387,17 @@ void TestHistoryList::longHistoryScreenshot()
 {
     TestEngine engine(today);
     QList<Recording> recordings;
-    const QStringList names{"awaiting title", "transcribing", "title rejected", "unreadable", "too short",
-                            "sent, markup in the title", "model unavailable", "ignored, markup in the title",
-                            "too large", "title equals file name", "title rejected, day no longer allowed"};
+    const QStringList names{"awaiting title",
+                            "transcribing",
+                            "title rejected",
+                            "unreadable",
+                            "too short",
+                            "sent, markup in the title",
+                            "model unavailable",
+                            "ignored, markup in the title",
+                            "too large",
+                            "title equals file name",
+                            "title rejected, day no longer allowed"};
     for (int i = 0; i < 22; ++i) {
         Recording r = scenario(names.at(i % names.size()));
         const LocalDay on = today.adding(-i / 2);

@@ -30,7 +30,10 @@ struct SheetFixture {
         engine.setRecordings({recording});
     }
 
-    bool load() { return harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("HistoryView"), {}, QSize(900, 700)); }
+    bool load()
+    {
+        return harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("HistoryView"), {}, QSize(900, 700));
+    }
 
     // Presses "Ver transcrição" and waits for the sheet.
     bool open()
@@ -230,8 +233,8 @@ void TestTranscript::historyChangesBehindTheSheet()
     f.answer(Answer::text);
     QTRY_VERIFY(f.canCopy());
 
-    f.engine.insertRecording(recording(TitleState::Pending{}, TranscriptionState::Queued{}, SubmissionState::Waiting{},
-                                       today));
+    f.engine.insertRecording(
+        recording(TitleState::Pending{}, TranscriptionState::Queued{}, SubmissionState::Waiting{}, today));
     QTRY_COMPARE(shownItems(f.harness, QStringLiteral("tlo.history.row")).size(), 2);
     // The same sheet, still keyed by its recording, with what it loaded.
     QVERIFY(f.isOpen());
@@ -263,8 +266,7 @@ void TestTranscript::copiesTwiceWithinTheDelay()
     QVERIFY(f.harness.click(QStringLiteral("tlo.transcript.copy")));
 
     QCOMPARE(f.harness.clipboard.clears, 2);
-    QCOMPARE(f.harness.clipboard.copies,
-             QStringList(2, QStringLiteral("<b>Irmãos</b>, hoje lemos...")));
+    QCOMPARE(f.harness.clipboard.copies, QStringList(2, QStringLiteral("<b>Irmãos</b>, hoje lemos...")));
     QCOMPARE(f.harness.clipboard.text_, QStringLiteral("<b>Irmãos</b>, hoje lemos..."));
     QCOMPARE(f.harness.announcer.announcements, QStringList(2, QStringLiteral("Transcrição copiada")));
     screenshot(f.harness, QStringLiteral("history-transcript-copied"));

@@ -72,8 +72,8 @@ struct Road : EngineBuilder {
     PrivateBus bus;
     std::unique_ptr<FakeNotificationServer> notifications;
     std::shared_ptr<ModelStore> store;
-    std::shared_ptr<AudioExtractor> extractor =
-        std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE), 60.0);
+    std::shared_ptr<AudioExtractor> extractor = std::make_shared<AudioExtractor>(QStringLiteral(TAVRINE_FFMPEG),
+                                                                                 QStringLiteral(TAVRINE_FFPROBE), 60.0);
     std::shared_ptr<FakeTranscriber> transcriber = std::make_shared<FakeTranscriber>();
     std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
 
@@ -124,8 +124,8 @@ struct Road : EngineBuilder {
             return false;
         engine->updateSettings([this](EngineSettings &s) { s.serverURL = delivery.url(webhookPath); });
         engine->start();
-        app = std::make_unique<TavrineLoApp>(QStringList{u"TavrineLo"_s},
-                                             std::unique_ptr<TavrineEngine>(engine.get()), false);
+        app = std::make_unique<TavrineLoApp>(QStringList{u"TavrineLo"_s}, std::unique_ptr<TavrineEngine>(engine.get()),
+                                             false);
         app->start();
         return true;
     }
@@ -142,10 +142,7 @@ struct Road : EngineBuilder {
     [[nodiscard]] WindowDriver main() const { return WindowDriver(mainWindow()); }
     [[nodiscard]] WindowDriver prompt() const { return WindowDriver(promptWindow()); }
 
-    [[nodiscard]] QString videos() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    }
+    [[nodiscard]] QString videos() const { return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation); }
 
     [[nodiscard]] std::optional<Recording> recordingOf(const QString &fileName) const
     {
@@ -169,27 +166,27 @@ struct Road : EngineBuilder {
 // does not come.
 #define ROAD_PASS_WELCOME(road)                                                                                        \
     do {                                                                                                               \
-        QTRY_VERIFY_WITH_TIMEOUT((road).mainWindow()->isExposed(), 10000);                                           \
-        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.welcome.folderStep"_s), 10000);                         \
-        QVERIFY((road).main().click(u"tlo.welcome.useMovies"_s));                                                     \
-        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.model.download"_s), 10000);                              \
-        QVERIFY((road).main().click(u"tlo.model.download"_s));                                                        \
-        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.welcome.finishStep"_s), 60000);                          \
-        QVERIFY((road).main().click(u"tlo.welcome.start"_s));                                                         \
-        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.today"_s), 10000);                                       \
+        QTRY_VERIFY_WITH_TIMEOUT((road).mainWindow()->isExposed(), 10000);                                             \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.welcome.folderStep"_s), 10000);                           \
+        QVERIFY((road).main().click(u"tlo.welcome.useMovies"_s));                                                      \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.model.download"_s), 10000);                               \
+        QVERIFY((road).main().click(u"tlo.model.download"_s));                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.welcome.finishStep"_s), 60000);                           \
+        QVERIFY((road).main().click(u"tlo.welcome.start"_s));                                                          \
+        QTRY_VERIFY_WITH_TIMEOUT((road).main().isShown(u"tlo.today"_s), 10000);                                        \
     } while (false)
 
 // A recording written into the watched folder as `fileName`, detected, and given `title` in the
 // title prompt that opens by itself (typed, then Return); the prompt closes.
 #define ROAD_RECORD_AND_TITLE(road, video, fileName, title)                                                            \
     do {                                                                                                               \
-        QVERIFY(tavrine::test::writeLikeARecorder((video), (road).videos() + u'/' + (fileName), 300ms));              \
-        QTRY_VERIFY_WITH_TIMEOUT((road).recordingOf(fileName).has_value(), 20000);                                    \
-        QTRY_VERIFY_WITH_TIMEOUT((road).promptWindow()->isVisible(), 10000);                                          \
-        QVERIFY(QTest::qWaitForWindowExposed((road).promptWindow()));                                                 \
-        QTRY_VERIFY((road).prompt().isShown(u"tlo.titlePrompt.field"_s));                                             \
-        QTRY_VERIFY((road).prompt().shownItem(u"tlo.titlePrompt.field"_s)->hasActiveFocus());                         \
-        (road).prompt().typeText(title);                                                                              \
-        (road).prompt().pressKey(Qt::Key_Return);                                                                     \
+        QVERIFY(tavrine::test::writeLikeARecorder((video), (road).videos() + u'/' + (fileName), 300ms));               \
+        QTRY_VERIFY_WITH_TIMEOUT((road).recordingOf(fileName).has_value(), 20000);                                     \
+        QTRY_VERIFY_WITH_TIMEOUT((road).promptWindow()->isVisible(), 10000);                                           \
+        QVERIFY(QTest::qWaitForWindowExposed((road).promptWindow()));                                                  \
+        QTRY_VERIFY((road).prompt().isShown(u"tlo.titlePrompt.field"_s));                                              \
+        QTRY_VERIFY((road).prompt().shownItem(u"tlo.titlePrompt.field"_s)->hasActiveFocus());                          \
+        (road).prompt().typeText(title);                                                                               \
+        (road).prompt().pressKey(Qt::Key_Return);                                                                      \
         QTRY_VERIFY(!(road).promptWindow()->isVisible());                                                              \
     } while (false)

@@ -32,8 +32,8 @@ void TestIncomplete::saysWhatIsMissingInAColumn()
 {
     const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
     ScreenHarness harness(*engine);
-    QVERIFY(harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("IncompleteInstallView"), {},
-                         QSize(1200, 700)));
+    QVERIFY(
+        harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("IncompleteInstallView"), {}, QSize(1200, 700)));
     QCOMPARE(harness.text(QStringLiteral("tlo.incomplete.title")), QStringLiteral("Instalação incompleta"));
     QCOMPARE(harness.text(QStringLiteral("tlo.incomplete.message")),
              QStringLiteral("Faltam arquivos do Tavrine Lo. Instale de novo o Tavrine Lo e o ffmpeg."));

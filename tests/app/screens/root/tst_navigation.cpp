@@ -242,8 +242,7 @@ void TestNavigation::idleTodayTreeHoldsOnlyShownElements()
     for (QAccessibleInterface *element : std::as_const(tree)) {
         const QString name = element->object() ? element->object()->objectName() : QString();
         QVERIFY2(!element->state().invisible, qPrintable(name));
-        QVERIFY2(element->role() != QAccessible::Button || !element->text(QAccessible::Name).isEmpty(),
-                 qPrintable(name));
+        QVERIFY2(element->role() != QAccessible::Button || !element->text(QAccessible::Name).isEmpty(), qPrintable(name));
     }
     QVERIFY(!tree.contains(QAccessible::queryAccessibleInterface(action)));
 }

@@ -21,15 +21,14 @@ const QString notice = QStringLiteral("O Tavrine Lo usa o FFmpeg sem modificaç�
                                       "Código-fonte: https://ffmpeg.org/download.html#get-sources\n"
                                       "Versão e opções de compilação deste app:\n");
 
-const QString gplStatement = QStringLiteral(
-    "ffmpeg is free software; you can redistribute it and/or modify\n"
-    "it under the terms of the GNU General Public License as published by\n"
-    "the Free Software Foundation; either version 2 of the License, or\n"
-    "(at your option) any later version.\n\n"
-    "ffmpeg is distributed in the hope that it will be useful,\n"
-    "but WITHOUT ANY WARRANTY; without even the implied warranty of\n"
-    "MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the\n"
-    "GNU General Public License for more details.\n");
+const QString gplStatement = QStringLiteral("ffmpeg is free software; you can redistribute it and/or modify\n"
+                                            "it under the terms of the GNU General Public License as published by\n"
+                                            "the Free Software Foundation; either version 2 of the License, or\n"
+                                            "(at your option) any later version.\n\n"
+                                            "ffmpeg is distributed in the hope that it will be useful,\n"
+                                            "but WITHOUT ANY WARRANTY; without even the implied warranty of\n"
+                                            "MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the\n"
+                                            "GNU General Public License for more details.\n");
 
 void write(const QString &folder, const QString &name, const QByteArray &bytes)
 {
@@ -96,9 +95,9 @@ void TestAbout::ffmpegLicenseName_data()
     QTest::addColumn<std::optional<QString>>("expected");
 
     const auto gnu = [](const QString &which, const QString &version, bool later) {
-        return "ffmpeg is free software; you can redistribute it and/or modify\nit under the terms of the GNU " + which
-            + " as published by\nthe Free Software Foundation; either version " + version + " of the License"
-            + (later ? ", or\n(at your option) any later version.\n" : ".\n");
+        return "ffmpeg is free software; you can redistribute it and/or modify\nit under the terms of the GNU " +
+               which + " as published by\nthe Free Software Foundation; either version " + version + " of the License" +
+               (later ? ", or\n(at your option) any later version.\n" : ".\n");
     };
     QTest::newRow("GPL 2 or later (Debian)") << gplStatement << std::optional<QString>("GPL 2 ou posterior");
     QTest::newRow("GPL 3 or later") << gnu("General Public License", "3", true)
@@ -141,7 +140,8 @@ void TestAbout::licenseTexts()
 
     // The notice, the build description, two line feeds, the licence.
     QCOMPARE(About::text(licenses.at(1), folder),
-             notice.arg("GPL 2 ou posterior") + "ffmpeg version 5.1\nconfiguration: --enable-gpl\n\nFFmpeg copyright\n");
+             notice.arg("GPL 2 ou posterior") +
+                 "ffmpeg version 5.1\nconfiguration: --enable-gpl\n\nFFmpeg copyright\n");
     QCOMPARE(About::text(licenses.at(2), folder), QString("Prata: SIL Open Font License ção\n"));
     // No licence file: empty, whatever else is there.
     QCOMPARE(About::text(licenses.at(3), folder), QString());
@@ -163,7 +163,9 @@ void TestAbout::unreadableTexts_data()
     QTest::newRow("missing") << QByteArray() << false;
     QTest::newRow("not UTF-8") << QByteArray("Copyright \xff\xfe 2020\n") << false;
     QTest::newRow("cut UTF-8 sequence") << QByteArray("Licen\xc3") << false;
-    QTest::newRow("UTF-8") << QByteArray("Licen\xc3\xa7" "a\n") << true;
+    QTest::newRow("UTF-8") << QByteArray("Licen\xc3\xa7"
+                                         "a\n")
+                           << true;
 }
 
 void TestAbout::unreadableTexts()

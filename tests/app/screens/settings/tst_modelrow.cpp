@@ -34,8 +34,8 @@ void TestModelRow::showsEachState_data()
     QTest::addColumn<QVariant>("barValue"); // undefined: indeterminate
     QTest::addColumn<bool>("busy");
 
-    QTest::newRow("ready") << ModelState(ModelState::Ready{}) << "tlo.settings.modelBadge" << "Pronto" << QVariant()
-                           << false;
+    QTest::newRow("ready") << ModelState(ModelState::Ready{}) << "tlo.settings.modelBadge"
+                           << "Pronto" << QVariant() << false;
     QTest::newRow("not downloaded") << ModelState(ModelState::NotDownloaded{}) << "tlo.settings.modelBadge"
                                     << "Não baixado" << QVariant() << false;
     QTest::newRow("downloading") << ModelState(ModelState::Downloading{0.37, 37, 100}) << "tlo.settings.modelProgress"
@@ -47,8 +47,8 @@ void TestModelRow::showsEachState_data()
         << "Sem internet para baixar o reconhecimento de voz. Confira a conexão e tente de novo." << QVariant() << false;
     QTest::newRow("failed, disk") << ModelState(ModelState::Failed{ModelFailure::insufficientDisk})
                                   << "tlo.settings.modelMessage"
-                                  << message(ModelFailure::insufficientDisk)
-            + " Apague arquivos grandes, como gravações antigas, e tente de novo."
+                                  << message(ModelFailure::insufficientDisk) +
+                                         " Apague arquivos grandes, como gravações antigas, e tente de novo."
                                   << QVariant() << false;
 }
 
@@ -82,8 +82,8 @@ void TestModelRow::showsEachState()
     } else {
         QCOMPARE(element->property("text").toString(), text);
         const int expectedTone = shown == "tlo.settings.modelBadge" && text == "Pronto"
-            ? static_cast<int>(tavrine::TLOStatusTone::success)
-            : static_cast<int>(tavrine::TLOStatusTone::attention);
+                                     ? static_cast<int>(tavrine::TLOStatusTone::success)
+                                     : static_cast<int>(tavrine::TLOStatusTone::attention);
         QCOMPARE(element->property("tone").toInt(), expectedTone);
     }
     QCOMPARE(harness.item("tlo.settings.downloadModel")->isEnabled(), !busy);

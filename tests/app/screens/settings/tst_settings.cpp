@@ -115,17 +115,27 @@ void TestSettings::folderText_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("none") << QString() << "Nenhuma pasta escolhida";
-    QTest::newRow("inside the home folder") << "HOME/Vídeos/OBS" << "~/Vídeos/OBS";
-    QTest::newRow("the home folder itself") << "HOME" << "~";
-    QTest::newRow("elsewhere") << "/media/pen/Gravações" << "/media/pen/Gravações";
-    QTest::newRow("a sibling whose name starts like the home's") << "HOMEextra/OBS" << "HOMEextra/OBS";
+    QTest::newRow("inside the home folder") << "HOME/Vídeos/OBS"
+                                            << "~/Vídeos/OBS";
+    QTest::newRow("the home folder itself") << "HOME"
+                                            << "~";
+    QTest::newRow("elsewhere") << "/media/pen/Gravações"
+                               << "/media/pen/Gravações";
+    QTest::newRow("a sibling whose name starts like the home's") << "HOMEextra/OBS"
+                                                                 << "HOMEextra/OBS";
     // A folder's location may end in a separator; its path is shown without one.
-    QTest::newRow("inside the home folder, trailing slash") << "HOME/Vídeos/" << "~/Vídeos";
-    QTest::newRow("the home folder, trailing slash") << "HOME/" << "~";
-    QTest::newRow("elsewhere, trailing slash") << "/media/pen/Gravações/" << "/media/pen/Gravações";
-    QTest::newRow("several trailing slashes") << "HOME/Vídeos/OBS//" << "~/Vídeos/OBS";
-    QTest::newRow("a sibling, trailing slash") << "HOMEextra/" << "HOMEextra";
-    QTest::newRow("the root") << "/" << "/";
+    QTest::newRow("inside the home folder, trailing slash") << "HOME/Vídeos/"
+                                                            << "~/Vídeos";
+    QTest::newRow("the home folder, trailing slash") << "HOME/"
+                                                     << "~";
+    QTest::newRow("elsewhere, trailing slash") << "/media/pen/Gravações/"
+                                               << "/media/pen/Gravações";
+    QTest::newRow("several trailing slashes") << "HOME/Vídeos/OBS//"
+                                              << "~/Vídeos/OBS";
+    QTest::newRow("a sibling, trailing slash") << "HOMEextra/"
+                                               << "HOMEextra";
+    QTest::newRow("the root") << "/"
+                              << "/";
 }
 
 void TestSettings::folderText()
@@ -323,7 +333,8 @@ void TestSettings::diagnosticsCopiedTwice()
     model->setCopyConfirmationDuration(400);
     QVERIFY(m_harness->click("tlo.settings.diagnostics"));
     QVERIFY(m_harness->isShown("tlo.settings.diagnosticsCopied"));
-    QCOMPARE(m_harness->text("tlo.settings.diagnosticsCopied"), QString("Copiado! Cole na conversa com o responsável."));
+    QCOMPARE(m_harness->text("tlo.settings.diagnosticsCopied"),
+             QString("Copiado! Cole na conversa com o responsável."));
     QTRY_VERIFY_WITH_TIMEOUT(!m_harness->isShown("tlo.settings.diagnosticsCopied"), 2000);
     // The second timer ends without showing anything again.
     QTest::qWait(600);
@@ -357,8 +368,7 @@ void TestSettings::saveServer_data()
     QTest::newRow("blanks around") << "  https://tavrine.example/api  " << QUrl("https://tavrine.example/api") << false;
     QTest::newRow("local test server") << "http://localhost:8080/x" << QUrl("http://localhost:8080/x") << false;
     // Scheme and host are lower-cased as the URL parser does; the path keeps its case.
-    QTest::newRow("letter case") << "HTTPS://Tavrine.Example/Hook/ID" << QUrl("https://tavrine.example/Hook/ID")
-                                 << false;
+    QTest::newRow("letter case") << "HTTPS://Tavrine.Example/Hook/ID" << QUrl("https://tavrine.example/Hook/ID") << false;
 }
 
 void TestSettings::saveServer()

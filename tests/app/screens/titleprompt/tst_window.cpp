@@ -77,8 +77,8 @@ void TestTitlePromptWindow::cleanupTestCase()
 void TestTitlePromptWindow::floatsAndFollowsTheForm()
 {
     // A scripted run: the window opens at start, nothing is posted.
-    const auto app = makeApp({QStringLiteral("TavrineLo"), QStringLiteral("-TLOScenario"),
-                              QStringLiteral("titlePending")});
+    const auto app = makeApp(
+        {QStringLiteral("TavrineLo"), QStringLiteral("-TLOScenario"), QStringLiteral("titlePending")});
     AppWindow *prompt = app->windows().window(AppWindows::titlePromptWindow);
     QVERIFY(prompt->flags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!(app->windows().window(AppWindows::mainWindow)->flags() & Qt::WindowStaysOnTopHint));

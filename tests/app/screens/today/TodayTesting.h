@@ -51,8 +51,7 @@ inline DropOutcome dropOnZone(ScreenHarness &harness, QMimeData &mime)
     QDragMoveEvent move(at + QPoint(1, 1), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&harness.view(), &move);
     outcome.targeted = zone->property("isTargeted").toBool();
-    QDropEvent drop(QPointF(at + QPoint(1, 1)), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                    Qt::NoModifier);
+    QDropEvent drop(QPointF(at + QPoint(1, 1)), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&harness.view(), &drop);
     outcome.taken = drop.isAccepted();
     return outcome;

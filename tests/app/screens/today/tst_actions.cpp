@@ -58,8 +58,9 @@ void TestActions::everyOfferedActionIsPerformedOncePerPress_data()
     const LocalDay today = LocalDay::fromDate(QDateTime::currentDateTime());
     for (const MockScenario &scenario : MockScenario::all()) {
         const auto engine = ScreenHarness::simulatedEngine(scenario, today);
-        const std::optional<Recording> latest =
-            engine->recordings().isEmpty() ? std::nullopt : std::optional(engine->recordings().first());
+        const std::optional<Recording> latest = engine->recordings().isEmpty()
+                                                    ? std::nullopt
+                                                    : std::optional(engine->recordings().first());
         if (TodayPresentation::make(latest, engine->isOnline(), today).action)
             QTest::newRow(qPrintable(scenario.name())) << scenario.name();
     }
@@ -75,8 +76,7 @@ void TestActions::everyOfferedActionIsPerformedOncePerPress()
     engine.setRecordings(simulated->recordings());
     engine.setModel(simulated->model());
     engine.setIsOnline(simulated->isOnline());
-    const TodayAction action =
-        *TodayPresentation::make(engine.recordings().first(), engine.isOnline(), today).action;
+    const TodayAction action = *TodayPresentation::make(engine.recordings().first(), engine.isOnline(), today).action;
 
     ScreenHarness harness(engine);
     const QUuid elsewhere = QUuid::createUuid();

@@ -109,8 +109,7 @@ void TestDropZone::onlyTheFirstOfSeveralFilesIsImported()
     ScreenHarness harness(*engine);
     QVERIFY(harness.load(screens, todayView, {}, todaySize));
 
-    const DropOutcome outcome =
-        dropFiles(harness, {file(u"/tmp/a.mov"_s), file(u"/tmp/b.mp4"_s), file(u"/tmp/c.wav"_s)});
+    const DropOutcome outcome = dropFiles(harness, {file(u"/tmp/a.mov"_s), file(u"/tmp/b.mp4"_s), file(u"/tmp/c.wav"_s)});
     QVERIFY(outcome.taken);
     QCOMPARE(engine->recordings().size(), 1);
     QCOMPARE(engine->recordings().first().fileURL, file(u"/tmp/a.mov"_s));

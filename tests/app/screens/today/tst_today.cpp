@@ -72,7 +72,7 @@ void verifyScreenMatchesEngine(ScreenHarness &harness)
     QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
 }
 
-#define VERIFY_SCREEN(harness)                                                                                     \
+#define VERIFY_SCREEN(harness)                                                                                         \
     do {                                                                                                               \
         verifyScreenMatchesEngine(harness);                                                                            \
         if (QTest::currentTestFailed())                                                                                \
@@ -170,10 +170,10 @@ void TestToday::recordingLine_data()
     const LocalDay today = day(u"2025-03-09");
     const Recording titled = recording(TitleState::Provided{u"  VAIDADE <b>DAS</b> VAIDADES"_s},
                                        TranscriptionState::Done{}, SubmissionState::Sending{}, today);
-    const Recording untitled =
-        recording(TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{}, today);
-    const Recording ignored =
-        recording(TitleState::Ignored{}, TranscriptionState::Done{}, SubmissionState::Waiting{}, today);
+    const Recording untitled = recording(TitleState::Pending{}, TranscriptionState::Done{}, SubmissionState::Waiting{},
+                                         today);
+    const Recording ignored = recording(TitleState::Ignored{}, TranscriptionState::Done{}, SubmissionState::Waiting{},
+                                        today);
 
     QTest::newRow("no recording") << QList<Recording>{} << false << "";
     // Shown as stored: spaces and markup-like text untouched.
@@ -181,8 +181,8 @@ void TestToday::recordingLine_data()
     QTest::newRow("no title yet") << QList<Recording>{untitled} << true << "";
     QTest::newRow("ignored") << QList<Recording>{ignored} << false << "";
     // Only the first recording counts, whatever the older ones need.
-    QTest::newRow("older waiting for a title") << QList<Recording>{titled, untitled} << true
-                                               << titled.providedTitle().value();
+    QTest::newRow("older waiting for a title")
+        << QList<Recording>{titled, untitled} << true << titled.providedTitle().value();
     QTest::newRow("ignored before a titled one") << QList<Recording>{ignored, titled} << false << "";
 }
 
@@ -210,9 +210,8 @@ void TestToday::followsTheEngine()
 {
     // A day change alone redraws: the "when" text of a recording depends on it.
     TestEngine engine(day(u"2025-03-09"));
-    const Recording first =
-        recording(TitleState::Pending{}, TranscriptionState::Transcribing{0.25}, SubmissionState::Waiting{},
-                  day(u"2025-03-09"));
+    const Recording first = recording(TitleState::Pending{}, TranscriptionState::Transcribing{0.25},
+                                      SubmissionState::Waiting{}, day(u"2025-03-09"));
     engine.setRecordings({first});
     ScreenHarness harness(engine);
     QVERIFY(harness.load(screens, todayView, {}, todaySize));
@@ -226,8 +225,8 @@ void TestToday::followsTheEngine()
     VERIFY_SCREEN(harness);
 
     // A new recording at the front takes the card over at once.
-    const Recording imported =
-        recording(TitleState::Provided{u"NOVA"_s}, TranscriptionState::Queued{}, SubmissionState::Waiting{}, day(u"2025-03-10"));
+    const Recording imported = recording(TitleState::Provided{u"NOVA"_s}, TranscriptionState::Queued{},
+                                         SubmissionState::Waiting{}, day(u"2025-03-10"));
     engine.insertRecording(imported);
     VERIFY_SCREEN(harness);
     QCOMPARE(harness.text(u"tlo.today.message"_s), u"Preparando o áudio para transcrever…"_s);

@@ -97,8 +97,13 @@ void TestWelcomeModel::firstStep_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<WelcomeStep>("expected");
 
-    const QStringList models{u"notDownloaded"_s,   u"downloading"_s,           u"verifying"_s, u"ready"_s,
-                             u"failed(network)"_s, u"failed(insufficientDisk)"_s, u"failed(checksumMismatch)"_s};
+    const QStringList models{u"notDownloaded"_s,
+                             u"downloading"_s,
+                             u"verifying"_s,
+                             u"ready"_s,
+                             u"failed(network)"_s,
+                             u"failed(insufficientDisk)"_s,
+                             u"failed(checksumMismatch)"_s};
     for (const QString &model : models) {
         // Without a folder the folder step comes first, whatever the model.
         QTest::addRow("no folder, %s", qPrintable(model)) << false << model << WelcomeStep::folder;
@@ -277,7 +282,8 @@ void TestWelcomeModel::launchAtLoginStartsTrueAndReachesTheEngineOnlyByFinish()
     QFETCH(bool, expected);
 
     TestEngine engine(m_today);
-    const EngineSettings stored{.recordingsFolder = someFolder, .launchAtLogin = storedLaunchAtLogin,
+    const EngineSettings stored{.recordingsFolder = someFolder,
+                                .launchAtLogin = storedLaunchAtLogin,
                                 .serverURL = QUrl(u"https://example.org/hook"_s)};
     engine.setSettings(stored);
     engine.setModel(ModelState::Ready{});
