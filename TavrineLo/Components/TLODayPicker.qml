@@ -84,7 +84,9 @@ T.ComboBox {
         }
     }
 
-    contentItem: Item {
+    // The parts below carry ids that the rest of the picker reads, so they are made at once
+    // rather than deferred, which is what the linter warns about.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: Math.ceil(Math.max(widest.advanceWidth, 40))
         implicitHeight: label.implicitHeight
         Text {
@@ -177,7 +179,7 @@ T.ComboBox {
         }
     }
 
-    popup: T.Popup {
+    popup: T.Popup { // qmllint disable deferred-property-id
         objectName: "pickerPopup"
         y: control.height + 4
         width: Math.max(control.width, implicitWidth)
@@ -188,7 +190,7 @@ T.ComboBox {
         implicitWidth: Math.ceil(widest.advanceWidth) + 8 + 14 + 6 + 12 + leftPadding + rightPadding
         implicitHeight: list.contentHeight + topPadding + bottomPadding
 
-        contentItem: ListView {
+        contentItem: ListView { // qmllint disable deferred-property-id
             id: list
             objectName: "pickerList"
             clip: true

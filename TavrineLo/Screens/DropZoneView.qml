@@ -13,8 +13,9 @@ Item {
     id: root
 
     required property AppContext context
-    // A drag that the zone accepts hovers over it.
-    readonly property bool isTargeted: dropTarget.item !== null && dropTarget.item.containsDrag
+    // A drag that the zone accepts hovers over it. (The linter knows the loaded item only as a
+    // QObject.)
+    readonly property bool isTargeted: dropTarget.item !== null && dropTarget.item.containsDrag // qmllint disable type
     readonly property bool live: !TLOEnvironment.staticSnapshot
 
     implicitWidth: content.implicitWidth + 56
