@@ -1,4 +1,5 @@
 #include "support/screen/FileDialogDriver.h"
+#include "support/screen/WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,13 +77,7 @@ bool FileDialogDriver::waitUntilGone() const
 
 QString FileDialogDriver::saveScreenshot(const QString &name) const
 {
-    QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
-        folder = build.isEmpty() ? QDir::currentPath() : build + QStringLiteral("/screenshots");
-    }
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = screenshotPath(name);
     if (!m_dialog || !m_dialog->grab().save(path))
         qWarning().noquote() << "cannot save" << path;
     return path;

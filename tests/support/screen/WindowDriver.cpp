@@ -8,6 +8,17 @@
 
 namespace tavrine::test {
 
+QString screenshotPath(const QString &name)
+{
+    QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
+        folder = build.isEmpty() ? QDir::currentPath() : build + QStringLiteral("/screenshots");
+    }
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
 namespace {
 
 void collect(QObject *object, const QString &name, QList<QObject *> &found)
@@ -89,13 +100,7 @@ QString WindowDriver::saveScreenshot(const QString &name)
     QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
     m_window->update();
     drawn.wait(2000);
-    QString folder = qEnvironmentVariable("TAVRINE_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        const QString build = qEnvironmentVariable("TAVRINE_BUILD_DIR");
-        folder = build.isEmpty() ? QDir::currentPath() : build + QStringLiteral("/screenshots");
-    }
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = screenshotPath(name);
     if (!m_window->grabWindow().save(path))
         qWarning().noquote() << "cannot save" << path;
     return path;

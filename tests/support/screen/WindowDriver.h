@@ -8,6 +8,11 @@
 
 namespace tavrine::test {
 
+// Where a screenshot named <name> is saved: <name>.png in $TAVRINE_SCREENSHOT_DIR, else in
+// "screenshots" in the build folder ($TAVRINE_BUILD_DIR), else in the current folder (made
+// when missing).
+[[nodiscard]] QString screenshotPath(const QString &name);
+
 // The items of a Qt Quick window (a screen test's view, or one of the application's own
 // windows), found by objectName ("tlo.…") and pressed as a user would: mouse clicks, key
 // presses and typing go to the window like real input.
