@@ -55,6 +55,8 @@ struct EngineDependencies {
     std::shared_ptr<ActivityAsserting> activity;
     // Where the engine log mirrors its lines (the system journal); null: nowhere.
     std::shared_ptr<SystemLogSink> systemLog;
+    // The size in bytes past which the engine log starts a new file, keeping one previous.
+    qint64 logMaxBytes = 1'000'000;
 
     // The production wiring: the standard data folder, the system clock, the HTTPS client
     // with a 60 s time-out posting the version given here, the production model in the data

@@ -3,6 +3,7 @@
 #include "Engine/OpenFileCheck.h"
 #include "Engine/StabilityTracker.h"
 #include "Engine/WakeSignal.h"
+#include "Model/LocalDay.h"
 #include "Model/Recording.h"
 #include "Support/NativeName.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <utility>
@@ -22,7 +24,6 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace tavrine {
@@ -50,18 +51,6 @@ std::int64_t saturatingNanoseconds(std::int64_t units, std::int64_t perUnit, std
 std::int64_t nanoseconds(const statx_timestamp &t)
 {
     return saturatingNanoseconds(t.tv_sec, 1'000'000'000, t.tv_nsec);
-}
-
-// How far the time the kernel stamps new files with may lag the real current time: it reads a
-// coarse clock, one tick behind at most. A file created after a moment bears a time no earlier
-// than that moment less this.
-std::chrono::milliseconds fileClockLag()
-{
-    timespec tick{};
-    if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
-        return std::chrono::milliseconds(10);
-    return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(tick.tv_sec) +
-                                                        std::chrono::nanoseconds(tick.tv_nsec));
 }
 
 void nameThisThread(const char *name)
@@ -158,8 +147,7 @@ private:
 };
 
 struct FolderWatcher::LoopState {
-    QDateTime since;                              // the loop's own copy: a pass may bring it back
-    StabilityTracker::Clock::time_point lastLook; // when the previous pass began (or start())
+    QDateTime since; // the loop's own copy: a pass may bring it back
     StabilityTracker tracker;
     QHash<QString, int> unreadable; // failed probes per file, over the whole life of the loop
 };
@@ -170,7 +158,7 @@ FolderWatcher::FolderWatcher(Parameters p)
       m_maxUnreadableChecks(p.maxUnreadableChecks), m_fallbackStableTime(p.fallbackStableTime),
       m_isOpen(p.isOpen ? std::move(p.isOpen) : OpenTest(&OpenFileCheck::isOpen)), m_probe(std::move(p.probe)),
       m_onStable(std::move(p.onStable)), m_onSinceBroughtBack(std::move(p.onSinceBroughtBack)),
-      m_signal(std::make_unique<WakeSignal>())
+      m_detectedAt(std::move(p.detectedAt)), m_signal(std::make_unique<WakeSignal>())
 {
     for (const QUrl &url : std::as_const(p.known))
         m_known.insert(standardizedPath(url));
@@ -188,7 +176,6 @@ void FolderWatcher::start()
     if (m_started)
         return;
     m_started = true;
-    m_startedAt = StabilityTracker::Clock::now(); // before the loop's thread, which reads it
     m_events = FolderEvents::start(m_folderPath, *m_signal);
     m_loop = std::jthread([this](std::stop_token stop) {
         nameThisThread("tlo-watch");
@@ -221,11 +208,23 @@ QString FolderWatcher::standardizedPath(const QUrl &file)
     return QDir::cleanPath(nativename::localPath(file));
 }
 
+QDateTime FolderWatcher::broughtBackSince(const QList<QDateTime> &detectedAt, const QDateTime &now)
+{
+    const LocalDay today = LocalDay::fromDate(now);
+    std::optional<QDateTime> newest;
+    for (const QDateTime &detected : detectedAt) {
+        if (detected <= now && (!newest || detected > *newest))
+            newest = detected;
+    }
+    const QDateTime oldestAllowed = LocalDay::allowedSubmissionDays(today).constLast().start();
+    const QDateTime back = std::max(newest.value_or(today.start()), oldestAllowed);
+    return back.addMSecs(-std::chrono::milliseconds(birthTimeMargin).count()).toUTC();
+}
+
 void FolderWatcher::loop(std::stop_token stop)
 {
     LoopState state;
     state.since = m_since;
-    state.lastLook = m_startedAt;
     while (!stop.stop_requested()) {
         pass(state, stop);
         m_signal->wait(state.tracker.isEmpty() ? m_idleInterval : m_interval, stop);
@@ -250,18 +249,12 @@ void FolderWatcher::pass(LoopState &state, const std::stop_token &stop)
 {
     using Clock = StabilityTracker::Clock;
     // File times are real times, so the real clock decides whether the start is in the future.
-    // The clock was put right at some moment after the previous look, and a recording born
-    // since bears a real time no earlier than that look's (less the file clock's lag): that is
-    // where the start goes back to.
-    const Clock::time_point looked = Clock::now();
     const QDateTime realNow = QDateTime::currentDateTimeUtc();
     if (state.since > realNow) {
-        const auto back = std::chrono::ceil<std::chrono::milliseconds>(looked - state.lastLook) + fileClockLag();
-        const QDateTime was = std::exchange(state.since, realNow.addMSecs(-back.count()));
+        const QDateTime was = std::exchange(state.since, broughtBackSince(m_detectedAt, realNow));
         if (m_onSinceBroughtBack)
             m_onSinceBroughtBack(was, state.since);
     }
-    state.lastLook = looked;
     for (const QString &path : candidates(state.since)) {
         // Once stopped, nothing later in the pass could be handed over: its probes are cut short.
         if (stop.stop_requested())

@@ -26,9 +26,9 @@ class FolderEvents;
 // (any letter case), not known, not hidden, a regular file (a symlink is not), born at or after
 // `since` (birth time; where the file system keeps none, the status-change time). A `since`
 // later than the real current time (a start chosen while the clock was ahead, the clock since
-// put right) would hide every file born until then: each pass first brings it back to the real
-// time of the previous pass (the clock was put right at some moment after it), keeps that from
-// then on, and says so through onSinceBroughtBack. A candidate
+// put right) would hide every file born until then: each pass first brings it back by
+// broughtBackSince() over the history's detection times, keeps that from then on, and says so
+// through onSinceBroughtBack. A candidate
 // whose size and modification time agree over three successive passes, and that no process
 // holds open (or, when that cannot be told, whose snapshot has not changed for
 // `fallbackStableTime`), is probed for its duration: at least `minimumSeconds` is handed over,
@@ -80,8 +80,10 @@ public:
         Probe probe;
         Handover onStable;
         // Called on the watcher's thread, like onStable, each time a pass brings a future
-        // `since` back to now, with the one it had and the one it keeps; must return quickly.
+        // `since` back, with the one it had and the one it keeps; must return quickly.
         SinceChange onSinceBroughtBack;
+        // When the history's recordings were detected: where a future `since` comes back to.
+        QList<QDateTime> detectedAt;
     };
 
     explicit FolderWatcher(Parameters parameters);
@@ -106,6 +108,22 @@ public:
     // removed: the form in which files are compared.
     [[nodiscard]] static QString standardizedPath(const QUrl &file);
 
+    // How far before a moment a file created after it may say it was born: the kernel stamps
+    // files from a coarse clock, and a loaded machine or another file system can lag further.
+    // Far more than any such lag; the known files keep a file from being taken twice.
+    static constexpr std::chrono::seconds birthTimeMargin{2};
+
+    // Where a watch start found later than `now` comes back to. The clock was put right at
+    // some unknown moment, and every recording born since bears a real time: the start must
+    // not pass over any of them, nor reach so far back that the files already in the folder
+    // when it was chosen come in. A detection time not later than `now` is a moment the clock
+    // as it reads now has passed (detections made while it was ahead mostly lie ahead still),
+    // so the newest one is the latest moment the engine knows to be real and past; with none,
+    // the start of today. Never earlier than the start of the oldest day a recording may
+    // still be sent for; then less birthTimeMargin. The engine (at start, at its clock check)
+    // and the watcher's pass all use this one rule.
+    [[nodiscard]] static QDateTime broughtBackSince(const QList<QDateTime> &detectedAt, const QDateTime &now);
+
 private:
     struct LoopState;
 
@@ -126,6 +144,7 @@ private:
     const Probe m_probe;
     const Handover m_onStable;
     const SinceChange m_onSinceBroughtBack;
+    const QList<QDateTime> m_detectedAt;
 
     mutable std::mutex m_knownLock;
     QSet<QString> m_known;
@@ -134,7 +153,6 @@ private:
     std::unique_ptr<FolderEvents> m_events;
     std::jthread m_loop;
     bool m_started = false;
-    std::chrono::steady_clock::time_point m_startedAt;
 };
 
 } // namespace tavrine

@@ -25,10 +25,10 @@ namespace tavrine {
 
 namespace {
 
-constexpr qint64 logMaxBytes = 1'000'000;
-// How often the engine looks at its clock for a changed day or a watch start in the future.
-// A clock that jumps (set right by hand or by the network, a machine woken from sleep) gives
-// no midnight to wait for, so the check runs on a fixed period instead.
+// How often the engine looks at its clock for recordings whose day is allowed again or a
+// watch start in the future. A clock that jumps (set right by hand or by the network, a
+// machine woken from sleep) gives no midnight to wait for, so the check runs on a fixed
+// period instead.
 constexpr std::chrono::minutes clockCheckInterval{15};
 
 // The outcome of taking the data folder's lock: the held descriptor; -1 with the reason when
@@ -91,7 +91,7 @@ Result<std::unique_ptr<LiveEngine>, LiveEngine::DataFolderInUse> LiveEngine::ope
 
 LiveEngine::LiveEngine(EngineDependencies dependencies, int lockDescriptor)
     : m_deps(std::move(dependencies)), m_lockDescriptor(lockDescriptor),
-      m_log(std::make_shared<EngineLog>(m_deps.paths.logs(), logMaxBytes, m_deps.clock, m_deps.systemLog)),
+      m_log(std::make_shared<EngineLog>(m_deps.paths.logs(), m_deps.logMaxBytes, m_deps.clock, m_deps.systemLog)),
       m_store(std::make_unique<RecordingStore>(m_deps.paths, m_log)), m_threads(std::make_unique<Threads>())
 {
     m_state = m_store->loadState();
@@ -191,7 +191,6 @@ void LiveEngine::start()
 
     setupMayHaveChanged();
 
-    m_checkedDay = today();
     (void)resumeDaysAllowedAgain(); // offered with the others just below
     QList<QUuid> ids;
     for (const Recording &r : recordings())
@@ -218,12 +217,10 @@ void LiveEngine::scheduleClockCheck()
 
 void LiveEngine::checkClock()
 {
-    if (bringWatchStartBack(m_deps.clock->now()))
+    if (bringWatchStartBack())
         restartWatcher();
-    const LocalDay day = today();
-    if (m_checkedDay == day)
-        return;
-    m_checkedDay = day;
+    // Whatever the day of the previous check: a clock that was wrong and put right within one
+    // day leaves the day unchanged, and a recording it set aside is allowed again all the same.
     for (const QUuid &id : resumeDaysAllowedAgain())
         trySubmit(id);
 }
@@ -249,17 +246,27 @@ QList<QUuid> LiveEngine::resumeDaysAllowedAgain()
     return resumed;
 }
 
-bool LiveEngine::bringWatchStartBack(const QDateTime &now)
+bool LiveEngine::bringWatchStartBack()
 {
+    const QDateTime now = m_deps.clock->now();
     if (!m_state.watchStartedAt || *m_state.watchStartedAt <= now)
         return false;
     // A start in the future (a folder chosen while the clock was ahead) would make the watcher
     // pass over every file born before it, without a word.
-    m_log->info(QStringLiteral("início da vigia no futuro (%1); trazido para agora")
-                    .arg(m_state.watchStartedAt->toString(Qt::ISODate)));
-    m_state.watchStartedAt = now;
-    saveState();
+    QList<QDateTime> detectedAt;
+    detectedAt.reserve(recordings().size());
+    for (const Recording &r : recordings())
+        detectedAt << r.detectedAt;
+    moveWatchStart(FolderWatcher::broughtBackSince(detectedAt, now));
     return true;
+}
+
+void LiveEngine::moveWatchStart(const QDateTime &to)
+{
+    m_log->info(QStringLiteral("início da vigia no futuro (%1); trazido para %2")
+                    .arg(m_state.watchStartedAt->toString(Qt::ISODate), to.toString(Qt::ISODate)));
+    m_state.watchStartedAt = to;
+    saveState();
 }
 
 void LiveEngine::stop()

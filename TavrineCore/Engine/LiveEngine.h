@@ -142,8 +142,10 @@ private:
     void scheduleClockCheck();
     void checkClock();
     QList<QUuid> resumeDaysAllowedAgain();
-    // A watch start later than `now` becomes `now`, saved and logged; true when it moved.
-    bool bringWatchStartBack(const QDateTime &now);
+    // A watch start later than the clock's now comes back by FolderWatcher::broughtBackSince()
+    // over the history's detection times, saved and logged; true when it moved.
+    bool bringWatchStartBack();
+    void moveWatchStart(const QDateTime &to);
 
     // Intake (LiveEngineIntake.cpp)
     void restartWatcher();
@@ -176,8 +178,7 @@ private:
     std::shared_ptr<SpeechTranscriber> m_transcriber;
     std::shared_ptr<Download> m_download;
     quint64 m_lastJobSerial = 0;
-    // The day seen by the last clock check, and the wait for the next check while started.
-    std::optional<LocalDay> m_checkedDay;
+    // The wait for the next clock check while started.
     std::shared_ptr<CancelSource> m_clockCheck;
     bool m_started = false;
     bool m_networkStarted = false;

@@ -27,14 +27,18 @@ void LiveEngine::restartWatcher()
     }
     const std::optional<QUrl> &folder = settings().recordingsFolder;
     if (m_started)
-        (void)bringWatchStartBack(m_deps.clock->now());
+        (void)bringWatchStartBack();
     if (!m_started || !isSetupComplete() || !folder || !m_state.watchStartedAt)
         return;
 
     QList<QUrl> known;
+    QList<QDateTime> detectedAt;
     known.reserve(recordings().size());
-    for (const Recording &r : recordings())
+    detectedAt.reserve(recordings().size());
+    for (const Recording &r : recordings()) {
         known << r.fileURL;
+        detectedAt << r.detectedAt;
+    }
 
     const QPointer<LiveEngine> self(this);
     m_watcher = std::make_unique<FolderWatcher>(FolderWatcher::Parameters{
@@ -53,16 +57,17 @@ void LiveEngine::restartWatcher()
             [self](const FolderWatcher::Candidate &candidate) {
                 postToMain(self, [candidate](LiveEngine &e) { e.handleDetected(candidate); });
             },
-        // The clock was put right while watching: the watcher has already moved on to the real
-        // now. A report whose start is no longer the engine's (a new folder, or the engine's own
-        // clock check came first) is stale.
+        // The clock was put right while watching: the watcher has already moved its start back
+        // by the engine's own rule. A report whose start is no longer the engine's (a new
+        // folder, or the engine's clock check came first) is stale.
         .onSinceBroughtBack =
             [self](const QDateTime &from, const QDateTime &to) {
                 postToMain(self, [from, to](LiveEngine &e) {
                     if (e.m_started && e.m_state.watchStartedAt == from)
-                        (void)e.bringWatchStartBack(to);
+                        e.moveWatchStart(to);
                 });
             },
+        .detectedAt = detectedAt,
     });
     m_watcher->start();
 

@@ -94,6 +94,11 @@ QDateTime LocalDay::noon() const
     return QDateTime(QDate(int(m_year), int(m_month), int(m_day)), QTime(12, 0), timeZone());
 }
 
+QDateTime LocalDay::start() const
+{
+    return QDate(int(m_year), int(m_month), int(m_day)).startOfDay(timeZone());
+}
+
 LocalDay LocalDay::adding(qint64 days) const
 {
     const QDate date = QDate(int(m_year), int(m_month), int(m_day)).addDays(days);

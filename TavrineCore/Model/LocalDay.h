@@ -49,6 +49,9 @@ public:
 
     // 12:00:00 of this day in the zone.
     [[nodiscard]] QDateTime noon() const;
+    // The first moment of this day in the zone (00:00, or the end of a daylight-saving gap
+    // that swallows it).
+    [[nodiscard]] QDateTime start() const;
 
     // The day `days` calendar days later (earlier when negative). Calendar days, not steps of
     // 24 hours, so daylight-saving changes do not matter.

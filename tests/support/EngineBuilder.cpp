@@ -31,6 +31,7 @@ EngineDependencies EngineBuilder::dependenciesWith(EngineParts parts) const
         .appVersion = std::move(parts.appVersion),
         .activity = activity,
         .systemLog = nullptr,
+        .logMaxBytes = logMaxBytes,
     };
 }
 

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeActivity> activity = std::make_shared<FakeActivity>();
+    // The engine log's size before it starts a new file.
+    qint64 logMaxBytes = 1'000'000;
 
     [[nodiscard]] EngineDependencies dependenciesWith(EngineParts parts) const;
     // Opens an engine with `parts` into `engine`. False, and `engine` unchanged, when another

@@ -42,7 +42,13 @@ ManualClock::~ManualClock() = default;
 QDateTime ManualClock::now() const
 {
     std::lock_guard lock(m_mutex);
-    return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(m_nowMs + m_shiftMs, Qt::UTC);
+}
+
+void ManualClock::setTime(const QDateTime &time)
+{
+    std::lock_guard lock(m_mutex);
+    m_shiftMs = time.toMSecsSinceEpoch() - m_nowMs;
 }
 
 void ManualClock::sleep(std::chrono::milliseconds duration, CancelToken token, QObject *context,

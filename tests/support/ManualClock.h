@@ -31,6 +31,10 @@ public:
     // counts from the time after the whole advance.
     void advance(std::chrono::milliseconds by);
 
+    // Puts the time now() gives at `time`, back or forward, as a clock set right by hand or by
+    // the network jumps. Sleeps count on the monotonic clock: none fires or moves because of it.
+    void setTime(const QDateTime &time);
+
     // Sleeps that have neither fired nor been cancelled, and whose context still exists.
     [[nodiscard]] int pendingSleeps() const;
 
@@ -38,7 +42,8 @@ private:
     struct Sleep;
 
     mutable std::mutex m_mutex;
-    std::int64_t m_nowMs;
+    std::int64_t m_nowMs;       // the monotonic time, in which sleeps end
+    std::int64_t m_shiftMs = 0; // what now() adds to it
     std::uint64_t m_nextSequence = 0;
     std::vector<std::shared_ptr<Sleep>> m_sleeps;
 };

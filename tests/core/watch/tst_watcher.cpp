@@ -42,11 +42,19 @@ public:
         return m_candidates;
     }
     [[nodiscard]] qsizetype count() const { return all().size(); }
-    [[nodiscard]] bool contains(const QString &path) const
+    [[nodiscard]] qsizetype countOf(const QString &path) const
     {
         const QList<Candidate> candidates = all();
-        return std::any_of(candidates.cbegin(), candidates.cend(),
-                           [&](const Candidate &c) { return c.url.toLocalFile() == path; });
+        return std::count_if(candidates.cbegin(), candidates.cend(),
+                             [&](const Candidate &c) { return c.url.toLocalFile() == path; });
+    }
+    [[nodiscard]] bool contains(const QString &path) const { return countOf(path) > 0; }
+    // The first candidate handed over for the file; the test checks contains() first.
+    [[nodiscard]] Candidate of(const QString &path) const
+    {
+        const QList<Candidate> candidates = all();
+        return *std::find_if(candidates.cbegin(), candidates.cend(),
+                             [&](const Candidate &c) { return c.url.toLocalFile() == path; });
     }
 
 private:
@@ -102,6 +110,18 @@ bool appendTo(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
 }
 
+// Makes a new file in `folder` and waits until the watcher hands it over: by then the pass
+// that was running has ended and later ones have looked at the folder again, so whatever they
+// would have handed over (a second time, or against the rules), they have. The copy of a real
+// recording passes a real probe. False when the file is not handed over in time.
+[[nodiscard]] bool laterPassesRan(const QString &folder, const Reports &reports, bool realRecording = false)
+{
+    static int made = 0;
+    const QString later = QDir(folder).filePath(QStringLiteral("later-%1.mp4").arg(++made));
+    const bool written = realRecording ? QFile::copy(MediaFixtures::video61sWithAudio(), later) : writeFile(later);
+    return written && QTest::qWaitFor([&] { return reports.contains(later); }, 10000);
+}
+
 // Everything born from now on counts. The kernel stamps files from a clock that may lag the
 // wall clock by a tick, so the start is put a little earlier.
 QDateTime sinceNow()
@@ -123,7 +143,7 @@ private slots:
     }
 
     // Which entries of the folder are looked at. A control file made at the same time is handed
-    // over in the same pass as a wrongly kept entry would be, so a few passes after it the
+    // over in the same pass as a wrongly kept entry would be, so once later passes have run the
     // answer is final.
     void candidates_data()
     {
@@ -203,9 +223,9 @@ private slots:
                                .onStable = reports.handover()});
         watcher.start();
         QTRY_VERIFY_WITH_TIMEOUT(reports.contains(control), 10000);
-        QTest::qWait(100);
+        QVERIFY(laterPassesRan(folder.path(), reports));
         QCOMPARE(reports.contains(path), reported);
-        QCOMPARE(reports.count(), reported ? 2 : 1);
+        QCOMPARE(reports.count(), reported ? 3 : 2);
     }
 
     // A recording is handed over once, when the recorder has closed it, with what the real
@@ -240,20 +260,21 @@ private slots:
             return said.contains(word);
         };
         QTRY_VERIFY_WITH_TIMEOUT(hasSaid("written"), 10000);
-        QTest::qWait(600); // a dozen passes over a file that no longer changes
-        QCOMPARE(reports.count(), 0);
+        // Passes over a file that no longer changes, enough to hand over another one.
+        QVERIFY(laterPassesRan(dir.path(), reports, true));
+        QVERIFY(!reports.contains(path));
 
         recorder.write("close\n");
         QTRY_VERIFY_WITH_TIMEOUT(hasSaid("closed"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 10000);
-        const Candidate candidate = reports.all().constFirst();
+        QTRY_VERIFY_WITH_TIMEOUT(reports.contains(path), 10000);
+        const Candidate candidate = reports.of(path);
         QCOMPARE(candidate.url, QUrl::fromLocalFile(path));
         QVERIFY(candidate.duration);
         QVERIFY2(qAbs(*candidate.duration - 61.0) < 0.5, qPrintable(QString::number(*candidate.duration)));
         QCOMPARE(candidate.modified, QFileInfo(path).lastModified().toUTC());
 
-        QTest::qWait(300);
-        QCOMPARE(reports.count(), 1); // never twice
+        QVERIFY(laterPassesRan(dir.path(), reports, true));
+        QCOMPARE(reports.countOf(path), 1); // never twice
         recorder.write("exit\n");
         QVERIFY(recorder.waitForFinished(5000));
     }
@@ -340,12 +361,12 @@ private slots:
                                .onStable = reports.handover()});
         watcher.start();
         QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, 30000);
-        QTest::qWait(200);
+        QVERIFY(laterPassesRan(folder.path(), reports, true));
 
         const std::lock_guard lock(mutex);
-        QCOMPARE(reports.count(), 1);
-        const Candidate candidate = reports.all().constFirst();
-        QCOMPARE(candidate.url, QUrl::fromLocalFile(noise));
+        QCOMPARE(reports.count(), 2);
+        QVERIFY(reports.contains(noise));
+        const Candidate candidate = reports.of(noise);
         QCOMPARE(candidate.duration, std::nullopt);
         QCOMPARE(probes.value(noise), 12);
         QCOMPARE(probes.value(shortVideo), 1); // dropped, and never probed again
@@ -368,7 +389,7 @@ private slots:
         const QString control = QDir(dir.path()).filePath(QStringLiteral("control.mp4"));
         QVERIFY(writeFile(path));
         QVERIFY(writeFile(control));
-        CountingProbe probe([&](const QString &file) { return file == control ? 61.0 : duration; });
+        CountingProbe probe([&](const QString &file) { return file == path ? duration : 61.0; });
         Reports reports;
         FolderWatcher watcher({.folder = QUrl::fromLocalFile(dir.path()),
                                .since = sinceNow().addSecs(-5),
@@ -379,11 +400,11 @@ private slots:
                                .onStable = reports.handover()});
         watcher.start();
         QTRY_VERIFY_WITH_TIMEOUT(reports.contains(control), 10000);
-        QTest::qWait(200);
+        QVERIFY(laterPassesRan(dir.path(), reports));
         QCOMPARE(reports.contains(path), reported);
         QCOMPARE(probe.calls(path), 1);
         if (reported)
-            QCOMPARE(reports.all().constFirst().duration, std::optional(duration));
+            QCOMPARE(reports.of(path).duration, std::optional(duration));
     }
 
     // inotify ends the long idle wait: a file that appears is handed over well before it.
@@ -438,22 +459,32 @@ private slots:
     void futureSinceIsBroughtBack_data()
     {
         QTest::addColumn<QDateTime>("since");
-        QTest::newRow("a day ahead") << QDateTime::currentDateTimeUtc().addDays(1);
-        QTest::newRow("past 64-bit nanoseconds") << QDateTime(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::addColumn<QList<int>>("detectedSecondsAgo"); // negative: stamped while the clock was ahead
+        QTest::addColumn<int>("backSecondsAgo");
+        QTest::newRow("a day ahead, a recording detected just now")
+            << QDateTime::currentDateTimeUtc().addDays(1) << QList<int>{0} << 0;
+        QTest::newRow("past 64-bit nanoseconds, detections ahead skipped")
+            << QDateTime(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC) << QList<int>{3600, 600, -3600} << 600;
     }
 
     // A watch start in the future (chosen while the clock was ahead, the clock since put
     // right) would hide every recording born until then. The first pass brings it back to the
-    // real time the watcher started and says so once; a recording made as soon as start()
-    // returns (before or after that pass) is handed over.
+    // newest detection time that is not in the future, less the margin for the kernel's file
+    // times, and says so once; a recording made as soon as start() returns, possibly within
+    // milliseconds of that detection, is handed over.
     void futureSinceIsBroughtBack()
     {
         QFETCH(QDateTime, since);
+        QFETCH(QList<int>, detectedSecondsAgo);
+        QFETCH(int, backSecondsAgo);
         QTemporaryDir dir;
         std::mutex mutex;
         QList<std::pair<QDateTime, QDateTime>> moves;
         Reports reports;
-        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<QDateTime> detectedAt;
+        for (int seconds : std::as_const(detectedSecondsAgo))
+            detectedAt << now.addSecs(-seconds);
         FolderWatcher watcher({.folder = QUrl::fromLocalFile(dir.path()),
                                .since = since,
                                .interval = 20ms,
@@ -465,20 +496,19 @@ private slots:
                                    [&](const QDateTime &from, const QDateTime &to) {
                                        const std::lock_guard lock(mutex);
                                        moves.append({from, to});
-                                   }});
+                                   },
+                               .detectedAt = detectedAt});
         const QString path = QDir(dir.path()).filePath(QStringLiteral("Gravação 1.mp4"));
         watcher.start();
         QVERIFY(writeFile(path));
         QTRY_VERIFY_WITH_TIMEOUT(reports.contains(path), 10000);
-        QTest::qWait(100); // a few more passes
-        QCOMPARE(reports.count(), 1);
+        QVERIFY(laterPassesRan(dir.path(), reports)); // they bring nothing back, hand nothing over again
+        QCOMPARE(reports.count(), 2);
 
         const std::lock_guard lock(mutex);
         QCOMPARE(moves.size(), 1);
         QCOMPARE(moves[0].first, since);
-        // The real time the watcher started, less at most a tick of the kernel's file clock.
-        QVERIFY2(moves[0].second >= before.addMSecs(-50) && moves[0].second <= QDateTime::currentDateTimeUtc(),
-                 qPrintable(moves[0].second.toString(Qt::ISODateWithMs)));
+        QCOMPARE(moves[0].second, now.addSecs(-backSecondsAgo).addSecs(-2));
     }
 
     // Without an inotify watch (the folder did not exist yet) the timed passes still find files.
@@ -520,8 +550,8 @@ private slots:
         QVERIFY(writeFile(path));
         QVERIFY(writeFile(control));
         QTRY_VERIFY_WITH_TIMEOUT(reports.contains(control), 10000);
-        QTest::qWait(100);
-        QCOMPARE(reports.count(), 1);
+        QVERIFY(laterPassesRan(dir.path(), reports));
+        QVERIFY(!reports.contains(path));
     }
 
     void stopEndsAWaitingLoopAtOnce()
