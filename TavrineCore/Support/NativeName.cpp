@@ -1,5 +1,7 @@
 #include "Support/NativeName.h"
 
+#include <QStringDecoder>
+
 namespace tavrine::nativename {
 
 namespace {
@@ -50,6 +52,9 @@ qsizetype validSequence(QByteArrayView bytes)
 
 QString decode(QByteArrayView bytes)
 {
+    // QString::fromUtf8 drops a byte-order mark at the start of what it decodes, and so would
+    // lose the bytes EF BB BF at the start of a name or right after a byte that is not UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString text;
     text.reserve(bytes.size());
     qsizetype start = 0; // the valid run not yet decoded
@@ -59,11 +64,11 @@ QString decode(QByteArrayView bytes)
             i += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.sliced(start, i - start));
+        text += utf8.decode(bytes.sliced(start, i - start));
         text += QChar(char16_t(escapeBase + static_cast<unsigned char>(bytes[i])));
         start = ++i;
     }
-    text += QString::fromUtf8(bytes.sliced(start));
+    text += utf8.decode(bytes.sliced(start));
     return text;
 }
 
@@ -94,8 +99,14 @@ bool holdsRawBytes(QStringView text)
 
 QUrl fileUrl(const QString &path)
 {
-    if (!holdsRawBytes(path))
-        return QUrl::fromLocalFile(path);
+    if (!holdsRawBytes(path)) {
+        // QUrl mangles a few characters (U+FFFE, U+FFFF and the like of them in the other
+        // planes): it writes some of them wrongly and reads them back as U+FFFD. A path that
+        // does not come back from QUrl's written form takes the form of its bytes below.
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (QUrl::fromEncoded(url.toEncoded(), QUrl::StrictMode).toLocalFile() == path)
+            return url;
+    }
     // Everything but the unreserved characters and "/" is percent-encoded, so the URL holds
     // exactly these bytes; QUrl keeps a %XX that is not UTF-8 as it is.
     return QUrl::fromEncoded(QByteArrayLiteral("file://") + encode(path).toPercentEncoding("/"), QUrl::StrictMode);
@@ -107,9 +118,14 @@ QString localPath(const QUrl &url)
         return {};
     const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     const QString path = decode(bytes);
-    if (!holdsRawBytes(path))
-        return url.toLocalFile();
-    return path;
+    if (holdsRawBytes(path))
+        return path;
+    // QUrl's text, unless it lost some of the bytes (a character it mangles); the path of a
+    // URL with a host does not hold the host, which QUrl's text does.
+    const QString local = url.toLocalFile();
+    if (url.host().isEmpty() && encode(local) != bytes)
+        return path;
+    return local;
 }
 
 } // namespace tavrine::nativename

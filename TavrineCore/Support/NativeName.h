@@ -13,7 +13,8 @@
 //   - as text, valid UTF-8 is decoded as usual and every other byte b (0x80 to 0xFF) becomes
 //     the unpaired surrogate U+DC00 + b, which no decoded name can hold otherwise;
 //   - as a file URL, such a path is written with its bytes percent-encoded (%FF%FE), which the
-//     history stores and reads back unchanged.
+//     history stores and reads back unchanged; so is a path with a character that QUrl cannot
+//     carry as text (U+FFFE, U+FFFF and the like of them).
 // Paths that are valid UTF-8 come out exactly as QFile and QUrl::fromLocalFile give them.
 namespace tavrine::nativename {
 
