@@ -57,10 +57,11 @@ private slots:
     void initTestCase() { ::umask(022); } // the usual desktop umask, under which files come out 0644
 
     // A fresh data folder after a whole life: start, a transcription, a delivery, a settings
-    // change, a log rotation's worth of lines, the lock.
+    // change, the log rotated (a small limit makes its lines enough), the lock.
     void everythingTheEngineCreatesIsPrivate()
     {
         EngineRig rig;
+        rig.logMaxBytes = 100;
         Recording r = recordingToday(rig, TitleState::Provided{QStringLiteral("O SEMEADOR")},
                                      TranscriptionState::Queued{}, SubmissionState::Waiting{}, QStringLiteral("a.mkv"));
         rig.storeHistory({r}); // the store alone, before any engine: its folders and files too
@@ -74,6 +75,7 @@ private slots:
         QVERIFY(QFileInfo::exists(rig.paths.stateFile()));
         QVERIFY(QFileInfo::exists(rig.paths.recordingsFile()));
         QVERIFY(QFileInfo::exists(rig.paths.logs() + QStringLiteral("tavrine.log")));
+        QCOMPARE(modeOf(rig.paths.logs() + QStringLiteral("tavrine.1.log")), 0600u); // the rotated one
         QVERIFY(QFileInfo::exists(LiveEngine::lockFile(rig.paths)));
         QCOMPARE(QDir(rig.paths.transcripts()).entryList(QDir::Files).size(), 1);
         QCOMPARE(notPrivate(root), QStringList());
