@@ -2,7 +2,9 @@
 
 #include "Store/RecordingStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QTest>
 
 #include <cstdlib>
@@ -86,6 +88,15 @@ Recording EngineRig::current(const QUuid &id) const
         std::abort();
     }
     return *r;
+}
+
+bool postedWorkRan()
+{
+    // Events posted to one thread are delivered in the order they were posted.
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return *ran; }, 10000);
 }
 
 Recording recordingToday(const EngineRig &rig, TitleState title, TranscriptionState transcription,

@@ -60,6 +60,11 @@ private:
     [[nodiscard]] EngineParts parts();
 };
 
+// Lets the main thread run everything posted to it before this call (the engine's queued
+// steps, the reports of its threads) and waits until it has. False when that takes over ten
+// seconds.
+[[nodiscard]] bool postedWorkRan();
+
 // A recording dated today by the rig's clock, with its own file name.
 [[nodiscard]] Recording recordingToday(const EngineRig &rig, TitleState title, TranscriptionState transcription,
                                        SubmissionState submission, const QString &fileName = {});

@@ -171,8 +171,9 @@ void TestWorker::failuresAreRecordedAsTheirCause()
     engine.start();
 
     QTRY_VERIFY(!rig.extractor->extracted().isEmpty());
-    QTRY_COMPARE(rig.activity->heldNow(), 0); // the job has ended
-    QTest::qWait(20);
+    // The job's last step records its outcome, then lets the activity go: the state is final.
+    QTRY_COMPARE(rig.activity->heldNow(), 0);
+    QVERIFY(postedWorkRan()); // the worker's next turn, which must leave the recording be
     QCOMPARE(describe(rig.current(r.id).transcription), expected);
     QCOMPARE(describe(rig.storedHistory().first().transcription), saved ? expected : QStringLiteral("queued"));
     QCOMPARE(engine.model(), model);
@@ -187,7 +188,8 @@ void TestWorker::failuresAreRecordedAsTheirCause()
         else
             QCOMPARE(logged[i], lines[i]);
     }
-    // A failure is final until the user retries: the worker has let the recording be.
+    // A failure is final until the user retries: the worker's next turn began no second job.
+    QCOMPARE(rig.activity->reasons.size(), 1);
     QCOMPARE(rig.extractor->extracted().size(), 1);
 }
 
@@ -210,8 +212,10 @@ void TestWorker::progressIsPublishedInHundredths()
         }
     });
     engine.start();
-    QTRY_VERIFY(!seen.isEmpty() && seen.last() == QStringLiteral("transcribing(1)"));
-    QTest::qWait(20);
+    // The recognition reports every fraction before it waits at the gate; once the main thread
+    // has run what was posted until then, every report has been handled.
+    QTRY_COMPARE(rig.transcriber->gate.waiting(), 1);
+    QVERIFY(postedWorkRan());
     QCOMPARE(seen, (QStringList{QStringLiteral("extracting"), QStringLiteral("transcribing(0)"),
                                 QStringLiteral("transcribing(0.011)"), QStringLiteral("transcribing(0.021)"),
                                 QStringLiteral("transcribing(0.28)"), QStringLiteral("transcribing(0.29)"),
@@ -344,12 +348,13 @@ void TestWorker::transcriptDoneBeforeTheTitleWaitsForIt()
     LiveEngine &engine = rig.open();
     engine.start();
     QTRY_COMPARE(rig.current(r.id).transcription, TranscriptionState(TranscriptionState::Done{}));
-    QTest::qWait(20);
     QCOMPARE(rig.current(r.id).submission, SubmissionState(SubmissionState::Waiting{}));
     QVERIFY(rig.sender.attempts.isEmpty());
 
     QVERIFY(engine.submitTitle(QStringLiteral("Vaidade das vaidades"), rig.today(), r.id).ok());
     QTRY_COMPARE(rig.current(r.id).submission, SubmissionState(SubmissionState::Sent{SubmissionResult::new_}));
+    // A submission begun without the title would have been made before this one, and its run
+    // would have kept the untitled payload: one attempt, with the title, shows there was none.
     QCOMPARE(rig.sender.attempts.size(), 1);
     QCOMPARE(rig.sender.attempts.first().payload.title, QStringLiteral("VAIDADE DAS VAIDADES"));
 }
@@ -372,10 +377,12 @@ void TestWorker::ignoreCancelsTheRunningJob()
     rig.transcriber->gate.open();
     QTRY_COMPARE(rig.current(second.id).transcription, TranscriptionState(TranscriptionState::Done{}));
 
-    // Cancelled, not failed; and never taken up again.
+    // Cancelled, not failed; and never taken up again, also not by the worker's turn after the
+    // second job.
+    QVERIFY(postedWorkRan());
     QVERIFY(rig.current(first.id).transcription.is<TranscriptionState::Transcribing>());
     QCOMPARE(rig.current(first.id).title, TitleState(TitleState::Ignored{}));
-    QTest::qWait(50);
+    QCOMPARE(rig.activity->reasons.size(), 2);
     QCOMPARE(rig.extractor->extracted(), (QStringList{QStringLiteral("a.mkv"), QStringLiteral("b.mkv")}));
     QVERIFY(!RecordingStore(rig.paths).readTranscript(first.id).value().has_value());
     QCOMPARE(rig.temporaryFiles(), QStringList());
