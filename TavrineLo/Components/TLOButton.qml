@@ -15,8 +15,10 @@ T.Button {
 
     property int kind: TLOButtonKind.Primary
     // The window's default action: Return or Enter presses this button while it is enabled and
-    // visible and no popup (a picker's list, a sheet in front of it) has the keys. Give one
-    // button per window the flag; two enabled ones make the key ambiguous and neither fires.
+    // visible, the keyboard focus is on no other button (it is in a text field, on a switch or
+    // the day picker, or nowhere) and no popup (a picker's list, a sheet in front of it) has
+    // the keys. Give one button per window the flag; two enabled ones make the key ambiguous
+    // and neither fires.
     property bool isDefault: false
     // The window's cancel action: Escape presses this button, on the same terms.
     property bool isCancel: false
@@ -33,16 +35,29 @@ T.Button {
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
+    onClicked: TLOFocus.notePress(control)
 
-    // Assistive technologies press the button as a click does (and a disabled one not at all);
-    // a button that is not shown is no part of their tree.
+    // Assistive technologies press the button as a click does (and a disabled one, or one an
+    // open sheet covers, not at all); a button that is not shown is no part of their tree.
     Accessible.role: Accessible.Button
     Accessible.name: control.text
     Accessible.ignored: !control.visible
     Accessible.onPressAction: {
-        if (control.enabled)
+        if (control.enabled && !TLOModality.isCovered(control))
             control.clicked()
     }
+
+    // With the keyboard focus, Return and Enter press this button, as Space does: taken before
+    // the window's default button can see them.
+    Keys.onShortcutOverride: event => event.accepted = TLOFocus.pressesButton(event.key, event.modifiers)
+    Keys.onPressed: event => {
+        if (!TLOFocus.pressesButton(event.key, event.modifiers))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            control.clicked()
+    }
+    Keys.onReleased: event => event.accepted = TLOFocus.pressesButton(event.key, event.modifiers)
 
     // The whole button dims as one when disabled: drawn into a layer first, so the label is
     // not blended with a fill that is itself see-through. A disabled button holds no focus,
@@ -61,15 +76,18 @@ T.Button {
         }
     }
 
+    // A key held down presses once, not again on whatever view the first press brought.
     Shortcut {
         sequences: ["Return", "Enter"]
         context: Qt.WindowShortcut
+        autoRepeat: false
         enabled: control.isDefault && control.enabled && control.visible
         onActivated: control.clicked()
     }
     Shortcut {
         sequence: "Escape"
         context: Qt.WindowShortcut
+        autoRepeat: false
         enabled: control.isCancel && control.enabled && control.visible
         onActivated: control.clicked()
     }

@@ -41,9 +41,10 @@ T.ComboBox {
     Accessible.name: control.label
     Accessible.description: control.displayText
     Accessible.ignored: !control.visible
-    // Pressed by assistive technologies as by a click: the list opens, or closes unchosen.
+    // Pressed by assistive technologies as by a click: the list opens, or closes unchosen (not
+    // while an open sheet covers the picker).
     Accessible.onPressAction: {
-        if (!control.enabled)
+        if (!control.enabled || TLOModality.isCovered(control))
             return
         if (control.popup.visible)
             control.popup.close()
@@ -147,8 +148,11 @@ T.ComboBox {
         Accessible.role: Accessible.ListItem
         Accessible.name: entry.text
         Accessible.selected: entry.isCurrent
-        // Chosen by assistive technologies as by a click.
-        Accessible.onPressAction: entry.clicked()
+        // Chosen by assistive technologies as by a click (not while an open sheet covers it).
+        Accessible.onPressAction: {
+            if (!TLOModality.isCovered(entry))
+                entry.clicked()
+        }
 
         contentItem: Row {
             spacing: 6

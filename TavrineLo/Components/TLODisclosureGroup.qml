@@ -37,11 +37,24 @@ ColumnLayout {
         Accessible.role: Accessible.Button
         Accessible.name: root.title
         Accessible.ignored: !header.visible
-        // Pressed by assistive technologies as by a click: the group opens or closes.
+        // Pressed by assistive technologies as by a click: the group opens or closes (not while
+        // an open sheet covers it).
         Accessible.onPressAction: {
-            if (header.enabled)
+            if (header.enabled && !TLOModality.isCovered(header))
                 header.clicked()
         }
+
+        // With the keyboard focus, Return and Enter press this header, as Space does: taken before
+        // the window's default button can see them.
+        Keys.onShortcutOverride: event => event.accepted = TLOFocus.pressesButton(event.key, event.modifiers)
+        Keys.onPressed: event => {
+            if (!TLOFocus.pressesButton(event.key, event.modifiers))
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                header.clicked()
+        }
+        Keys.onReleased: event => event.accepted = TLOFocus.pressesButton(event.key, event.modifiers)
 
         contentItem: Row {
             spacing: 6

@@ -30,11 +30,23 @@ T.AbstractButton {
     Accessible.selectable: true
     Accessible.selected: control.selected
     Accessible.ignored: !control.visible
-    // Pressed by assistive technologies as by a click.
+    // Pressed by assistive technologies as by a click (not while an open sheet covers it).
     Accessible.onPressAction: {
-        if (control.enabled)
+        if (control.enabled && !TLOModality.isCovered(control))
             control.clicked()
     }
+
+    // With the keyboard focus, Return and Enter press this row, as Space does: taken before
+    // the window's default button can see them.
+    Keys.onShortcutOverride: event => event.accepted = TLOFocus.pressesButton(event.key, event.modifiers)
+    Keys.onPressed: event => {
+        if (!TLOFocus.pressesButton(event.key, event.modifiers))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            control.clicked()
+    }
+    Keys.onReleased: event => event.accepted = TLOFocus.pressesButton(event.key, event.modifiers)
 
     contentItem: Row {
         spacing: 10

@@ -19,7 +19,7 @@ T.Switch {
     focusPolicy: Qt.TabFocus
 
     // Assistive technologies flip the switch (toggle or press) as a click does: the new state,
-    // then `toggled` and `clicked`.
+    // then `toggled` and `clicked`; not while it is disabled or an open sheet covers it.
     Accessible.role: Accessible.CheckBox
     Accessible.name: control.text
     Accessible.checkable: true
@@ -29,7 +29,7 @@ T.Switch {
     Accessible.onPressAction: control.flipAsAClickDoes()
 
     function flipAsAClickDoes() {
-        if (!control.enabled)
+        if (!control.enabled || TLOModality.isCovered(control))
             return
         control.toggle()
         control.toggled()

@@ -52,6 +52,8 @@ private slots:
     void disabledButtonIgnoresThePress();
     void hiddenControlsStayOutOfTheTree();
     void sheetButtonClosesTheSheet();
+    void coveredControlsIgnoreTheirActions_data();
+    void coveredControlsIgnoreTheirActions();
     void dayChosenThroughTheListKeepsTheCaret();
 
 private:
@@ -215,6 +217,58 @@ void TestAccessibility::sheetButtonClosesTheSheet()
     QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Fechar"));
     close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(!pageValue("sheetOpen").toBool());
+}
+
+void TestAccessibility::coveredControlsIgnoreTheirActions_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("effect");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("after");
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    QTest::newRow("button") << "button" << press << QByteArray("buttonClicks") << QVariant(0) << QVariant(1);
+    QTest::newRow("sidebar row") << "historyRow" << press << QByteArray("section") << QVariant(0) << QVariant(1);
+    QTest::newRow("switch, toggled") << "switch" << QAccessibleActionInterface::toggleAction()
+                                     << QByteArray("switchChecked") << QVariant(false) << QVariant(true);
+    QTest::newRow("switch, pressed") << "switch" << press << QByteArray("switchChecked") << QVariant(false)
+                                     << QVariant(true);
+    QTest::newRow("disclosure group") << "disclosureHeader" << press << QByteArray("advancedExpanded")
+                                      << QVariant(false) << QVariant(true);
+    QTest::newRow("day picker") << "picker" << press << QByteArray("dayListOpen") << QVariant(false)
+                                << QVariant(true);
+}
+
+void TestAccessibility::coveredControlsIgnoreTheirActions()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, effect);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+
+    // A click cannot reach what the sheet covers; neither can a screen reader.
+    QObject *sheet = pageValue("sheet").value<QObject *>();
+    QVERIFY(QMetaObject::invokeMethod(sheet, "open"));
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QAccessibleInterface *element = accessibleOf(find(objectName));
+    QVERIFY(element);
+    element->actionInterface()->doAction(action);
+    QCOMPARE(pageValue(effect), before);
+    QVERIFY(pageValue("sheetOpen").toBool());
+    // Nor can it move the keyboard focus there.
+    const QString setFocus = QAccessibleActionInterface::setFocusAction();
+    QVERIFY(element->actionInterface()->actionNames().contains(setFocus));
+    element->actionInterface()->doAction(setFocus);
+    QTRY_VERIFY(!qobject_cast<QQuickItem *>(find(objectName))->hasActiveFocus());
+
+    // The sheet's own button still acts; with the sheet gone, the control acts again.
+    accessibleOf(find(QStringLiteral("sheetClose")))->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!pageValue("sheetOpen").toBool());
+    element->actionInterface()->doAction(action);
+    QTRY_COMPARE(pageValue(effect), after);
 }
 
 void TestAccessibility::dayChosenThroughTheListKeepsTheCaret()

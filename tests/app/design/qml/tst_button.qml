@@ -16,6 +16,18 @@ Item {
         id: fieldComponent
         TLOTextField { width: 200 }
     }
+    Component {
+        id: rowComponent
+        TLOSidebarRow { width: 180; text: "Histórico"; iconName: "clock.arrow.circlepath" }
+    }
+    Component {
+        id: disclosureComponent
+        TLODisclosureGroup { width: 200; title: "Avançado" }
+    }
+    Component {
+        id: switchComponent
+        TLOSwitch { text: "Abrir ao iniciar a sessão" }
+    }
 
     Rectangle {
         id: backdrop
@@ -193,6 +205,10 @@ Item {
             compare(field.cursorPosition, 3)
         }
 
+        // A text field, a default button ("Gerar capas"), a cancel button ("Fechar") and an
+        // ordinary one ("Corrigir título"); the key goes to the one named by `focus` (or to the
+        // field, or to nothing). Return, Enter and Space press the focused button; the default
+        // takes Return and Enter only while the focus is on no button, Escape goes to the cancel.
         function test_defaultAndCancelKeys_data() {
             return [
                 { tag: "Return presses the default", key: Qt.Key_Return, okClicks: 1, cancelClicks: 0 },
@@ -202,6 +218,19 @@ Item {
                 { tag: "hidden default", key: Qt.Key_Return, okVisible: false, okClicks: 0, cancelClicks: 0 },
                 { tag: "disabled cancel", key: Qt.Key_Escape, cancelEnabled: false, okClicks: 0, cancelClicks: 0 },
                 { tag: "Space is not the default key", key: Qt.Key_Space, okClicks: 0, cancelClicks: 0 },
+                { tag: "Return, nothing focused", focus: "nothing", key: Qt.Key_Return, okClicks: 1, cancelClicks: 0 },
+                { tag: "Return on the ordinary button", focus: "other", key: Qt.Key_Return, okClicks: 0, cancelClicks: 0, otherClicks: 1 },
+                { tag: "Enter on the ordinary button", focus: "other", key: Qt.Key_Enter, okClicks: 0, cancelClicks: 0, otherClicks: 1 },
+                { tag: "keypad Enter on the ordinary button", focus: "other", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier,
+                  okClicks: 0, cancelClicks: 0, otherClicks: 1 },
+                { tag: "Space on the ordinary button", focus: "other", key: Qt.Key_Space, okClicks: 0, cancelClicks: 0, otherClicks: 1 },
+                { tag: "Escape on the ordinary button", focus: "other", key: Qt.Key_Escape, okClicks: 0, cancelClicks: 1, otherClicks: 0 },
+                { tag: "Ctrl+Return is no press", focus: "other", key: Qt.Key_Return, modifiers: Qt.ControlModifier,
+                  okClicks: 0, cancelClicks: 0, otherClicks: 0 },
+                { tag: "Return on the cancel button", focus: "cancel", key: Qt.Key_Return, okClicks: 0, cancelClicks: 1 },
+                { tag: "Space on the cancel button", focus: "cancel", key: Qt.Key_Space, okClicks: 0, cancelClicks: 1 },
+                { tag: "Return on the default button", focus: "ok", key: Qt.Key_Return, okClicks: 1, cancelClicks: 0 },
+                { tag: "Space on the default button", focus: "ok", key: Qt.Key_Space, okClicks: 1, cancelClicks: 0 },
             ]
         }
 
@@ -213,16 +242,51 @@ Item {
             const cancel = createTemporaryObject(buttonComponent, root, {
                 text: "Fechar", kind: TLOButtonKind.Secondary, isCancel: true, x: 250, y: 150,
                 enabled: data.cancelEnabled !== false })
+            const other = createTemporaryObject(buttonComponent, root, {
+                text: "Corrigir título", kind: TLOButtonKind.Secondary, x: 20, y: 100 })
             let okClicks = 0
             let cancelClicks = 0
+            let otherClicks = 0
             ok.clicked.connect(() => ++okClicks)
             cancel.clicked.connect(() => ++cancelClicks)
-            // The keys work from wherever the focus is, a text field included.
-            field.forceActiveFocus()
-            keyClick(data.key)
+            other.clicked.connect(() => ++otherClicks)
+            const focused = { ok: ok, cancel: cancel, other: other, field: field, nothing: root }[data.focus || "field"]
+            focused.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key, data.modifiers || Qt.NoModifier)
             compare(okClicks, data.okClicks)
             compare(cancelClicks, data.cancelClicks)
-            verify(field.activeFocus)
+            compare(otherClicks, data.otherClicks || 0)
+            verify(focused.activeFocus, "the focus stays where it was")
+        }
+
+        // The design system's other controls follow the buttons: a sidebar row and a disclosure
+        // header are pressed by Return, Enter and Space; a switch flips with Space and leaves
+        // Return to the window's default button, as a text field does.
+        function test_keysOnTheOtherControls_data() {
+            return [
+                { tag: "Return on a sidebar row", control: rowComponent, key: Qt.Key_Return, pressed: 1, okClicks: 0 },
+                { tag: "Enter on a sidebar row", control: rowComponent, key: Qt.Key_Enter, pressed: 1, okClicks: 0 },
+                { tag: "Space on a sidebar row", control: rowComponent, key: Qt.Key_Space, pressed: 1, okClicks: 0 },
+                { tag: "Return on a disclosure header", control: disclosureComponent, key: Qt.Key_Return, pressed: 1, okClicks: 0 },
+                { tag: "Space on a disclosure header", control: disclosureComponent, key: Qt.Key_Space, pressed: 1, okClicks: 0 },
+                { tag: "Return on a switch", control: switchComponent, key: Qt.Key_Return, pressed: 0, okClicks: 1 },
+                { tag: "Space on a switch", control: switchComponent, key: Qt.Key_Space, pressed: 1, okClicks: 0 },
+            ]
+        }
+
+        function test_keysOnTheOtherControls(data) {
+            const ok = createTemporaryObject(buttonComponent, root, { text: "Começar", isDefault: true, x: 250, y: 100 })
+            let okClicks = 0
+            ok.clicked.connect(() => ++okClicks)
+            const made = createTemporaryObject(data.control, root, { x: 20, y: 100 })
+            // The part that takes the focus and is pressed: the group's header, or the control.
+            const control = findChild(made, "disclosureHeader") || made
+            let pressed = 0
+            control.clicked.connect(() => ++pressed)
+            control.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            compare(pressed, data.pressed)
+            compare(okClicks, data.okClicks)
         }
 
         function test_disabledPrimaryDimsAsOneGroup() {

@@ -101,6 +101,42 @@ Item {
             verify(field.activeFocus)
         }
 
+        function test_focusReturnsWithTheRingAfterTheKeyboard_data() {
+            return [
+                { tag: "closed by Escape", escape: true, ring: true },
+                { tag: "closed by a click", escape: false, ring: false },
+            ]
+        }
+
+        function test_focusReturnsWithTheRingAfterTheKeyboard(data) {
+            behind.forceActiveFocus(Qt.TabFocusReason)
+            const sheet = openSheet()
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(sheet.closeButton)
+            tryCompare(sheet, "visible", false)
+            verify(behind.activeFocus)
+            compare(behind.visualFocus, data.ring)
+        }
+
+        function test_focusCannotGoBehind() {
+            field.forceActiveFocus()
+            const sheet = openSheet()
+            // Tab goes round inside the sheet.
+            for (let i = 0; i < 4; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(!field.activeFocus && !behind.activeFocus, "Tab " + (i + 1))
+            }
+            // Moved there by other means, the focus comes back into the sheet.
+            behind.forceActiveFocus()
+            tryVerify(() => !behind.activeFocus)
+            verify(sheet.closeButton.activeFocus || sheet.contentItem.activeFocus || sheet.activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            verify(field.activeFocus)
+        }
+
         function test_closeButtonCloses() {
             const sheet = openSheet()
             mouseClick(sheet.closeButton)
