@@ -140,6 +140,9 @@ Item {
             verify(!picker.visualFocus)
             keyClick(Qt.Key_Down)
             compare(picker.highlightedIndex, 1)
+            // The list grows and moves above the field in the frame after it opens: the click
+            // goes where the entry is once laid out, not onto the list before it is.
+            waitForItemPolished(popup.contentItem)
             const entry = popup.contentItem.itemAtIndex(2)
             mouseClick(entry)
             tryCompare(popup, "visible", false)
