@@ -14,6 +14,11 @@
 // removes the source and pin that an earlier version of it left behind. It runs here against a
 // copy of the apt configuration laid over /etc/apt in a private mount namespace, so what it
 // would change is seen in the copy and the machine's own configuration is never touched.
+// In that namespace the system's folders (/usr, /etc, /var, /opt) and the source tree are
+// read-only: the run can install nothing, neither a package nor another whisper.cpp or fonts
+// under the tree that the build and the running tests use. On a machine with everything
+// installed (the suite runs after setup) it has nothing to install; had it anything, it would
+// fail, and so would this test, with setup's output saying what it wanted.
 class SetupTest : public QObject {
     Q_OBJECT
 
@@ -76,10 +81,26 @@ void SetupTest::leavesPackageSourcesAlone()
 
     QProcess setup;
     setup.setProcessChannelMode(QProcess::MergedChannels);
+    // Each folder is bound onto itself (with what is mounted below it) and that binding made
+    // read-only; the copy then goes over /etc/apt. Setup runs only once the package database
+    // is seen to be read-only.
+    const QString sandbox = QStringLiteral(
+        "set -e\n"
+        "for d in /usr /etc /var /opt \"$3\"; do\n"
+        "    [ -d \"$d\" ] || continue\n"
+        "    mount --rbind \"$d\" \"$d\"\n"
+        "    mount -o remount,bind,ro \"$d\"\n"
+        "done\n"
+        "mount --bind \"$1\" /etc/apt\n"
+        "if [ -w /var/lib/dpkg ] || [ -w /usr ] || [ -w \"$3\" ]; then\n"
+        "    echo 'the system folders are still writable' >&2\n"
+        "    exit 3\n"
+        "fi\n"
+        "exec \"$2\"\n");
     setup.start(QStringLiteral("unshare"),
                 {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                 QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("mount --bind \"$1\" /etc/apt && exec \"$2\""),
-                 QStringLiteral("sh"), apt, QStringLiteral(TAVRINE_SOURCE_DIR "/scripts/setup")});
+                 QStringLiteral("sh"), QStringLiteral("-c"), sandbox, QStringLiteral("sh"), apt,
+                 QStringLiteral(TAVRINE_SOURCE_DIR "/scripts/setup"), QStringLiteral(TAVRINE_SOURCE_DIR)});
     QVERIFY2(setup.waitForFinished(15 * 60 * 1000), qPrintable(setup.errorString()));
     const QByteArray output = setup.readAll();
     QVERIFY2(setup.exitStatus() == QProcess::NormalExit && setup.exitCode() == 0, output.constData());
