@@ -54,6 +54,7 @@ private slots:
     void serverRefusedByTheEngine();
     void resetServer();
     void returnInTheServerField();
+    void tabKeepsTheFocusInView();
     void screenshot();
 
 private:
@@ -448,6 +449,54 @@ void TestSettings::returnInTheServerField()
     QCOMPARE(m_engine->settings().serverURL, QUrl("https://example.com/hook"));
     QVERIFY(!m_harness->isShown("tlo.settings.serverError"));
     QCOMPARE(m_harness->text("tlo.settings.server"), QString("https://novo.example/hook"));
+}
+
+void TestSettings::tabKeepsTheFocusInView()
+{
+    load();
+    openAdvanced();
+    // Down to the window's own height: the licence buttons lie far below the fold.
+    m_harness->view().resize(760, 620);
+    auto *scroll = m_harness->item("tlo.settings.scroll");
+    QVERIFY(scroll);
+    QTRY_COMPARE(scroll->height(), 620.0);
+    QQuickWindow &window = m_harness->view();
+    // Each control the keyboard reaches lies wholly in the visible part, ring and all.
+    const auto checkFocusInView = [&](const char *key) {
+        QQuickItem *focused = window.activeFocusItem();
+        QVERIFY(focused);
+        const QRectF shown = focused->mapRectToItem(scroll, focused->boundingRect());
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= scroll->height(),
+                 qPrintable(QString("%1 to %2 (\"%3\"): %4 to %5 in a view %6 high")
+                                .arg(key, focused->objectName(), focused->property("text").toString())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(scroll->height())));
+        if (focused->property("visualFocus").isValid())
+            QVERIFY(focused->property("visualFocus").toBool());
+    };
+
+    QList<QQuickItem *> chain;
+    for (int press = 0; press < 40; ++press) {
+        m_harness->pressKey(Qt::Key_Tab);
+        checkFocusInView("Tab");
+        if (QTest::currentTestFailed())
+            return;
+        if (!chain.isEmpty() && window.activeFocusItem() == chain.first())
+            break;
+        chain.append(window.activeFocusItem());
+    }
+    QVERIFY(std::any_of(chain.cbegin(), chain.cend(), [](const QQuickItem *item) {
+        return item->objectName() == QString("tlo.about.showLicense.whisper.cpp");
+    }));
+    // Back round the other way, from the first control to the last and up to the first again.
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        m_harness->pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        checkFocusInView("Shift+Tab");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(window.activeFocusItem(), chain.at(chain.size() - 1 - i));
+    }
 }
 
 void TestSettings::screenshot()
