@@ -20,9 +20,18 @@ struct FileChoice {
     QString title;
     // Where the dialog opens; empty leaves the dialog's own choice.
     QUrl startFolder;
-    // For a file: the filters offered, each "Label (pattern pattern …)".
+    // For a file: the filters offered, each "Label (pattern pattern …)". A folder has none.
     QStringList nameFilters;
 };
+
+struct EngineSettings;
+
+// Where a chooser opens: the recordings folder the settings name, else the home folder (never
+// the folder the application happened to be started from).
+[[nodiscard]] QUrl chooserStartFolder(const EngineSettings &settings);
+
+// The question the welcome flow and the settings ask: the folder the recordings are saved in.
+[[nodiscard]] FileChoice recordingsFolderChoice(const EngineSettings &settings);
 
 // The desktop's dialog for choosing a folder or a file, over one of the application's
 // windows. Main thread only.

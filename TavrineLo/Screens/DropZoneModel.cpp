@@ -35,6 +35,8 @@ void DropZoneModel::openFileChooser(QWindow *window)
         return;
     FileChoice choice;
     choice.kind = FileChoice::Kind::file;
+    choice.title = QStringLiteral("Escolher um vídeo ou áudio");
+    choice.startFolder = chooserStartFolder(context()->engine().settings());
     choice.nameFilters = nameFilters();
     context()->fileChooser().choose(choice, window, this, [this](const QUrl &file) { importFile(file); });
 }

@@ -30,8 +30,9 @@ public:
     // case-sensitively.
     [[nodiscard]] static QStringList nameFilters();
 
-    // "Escolher arquivo…": the file dialog over `window`, offering the supported files; the
-    // file chosen goes to importFile, a cancelled dialog changes nothing.
+    // "Escolher arquivo…": the file dialog over `window`, offering the supported files and
+    // opening in the recordings folder, else the home folder; the file chosen goes to
+    // importFile, a cancelled dialog changes nothing.
     Q_INVOKABLE void openFileChooser(QWindow *window);
     // One file for the engine: true when it was taken (the error is cleared), false with the
     // engine's refusal text as the error.

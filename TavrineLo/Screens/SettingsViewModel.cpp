@@ -64,23 +64,11 @@ void SettingsViewModel::setServerText(const QString &text)
     emit serverTextChanged();
 }
 
-QUrl SettingsViewModel::pickerStartFolder() const
-{
-    if (context()) {
-        if (const auto &folder = context()->engine().settings().recordingsFolder)
-            return *folder;
-    }
-    return QUrl::fromLocalFile(QDir::homePath());
-}
-
 void SettingsViewModel::openFolderPicker(QWindow *window)
 {
     if (!context())
         return;
-    FileChoice choice;
-    choice.kind = FileChoice::Kind::folder;
-    choice.title = QStringLiteral("Escolha a pasta de gravações");
-    choice.startFolder = pickerStartFolder();
+    const FileChoice choice = recordingsFolderChoice(context()->engine().settings());
     context()->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
 }
 

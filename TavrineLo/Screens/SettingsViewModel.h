@@ -39,8 +39,6 @@ public:
     using ContextViewModel::ContextViewModel;
 
     [[nodiscard]] QString folderText() const { return m_folderText; }
-    // Where the folder picker opens: the chosen folder, else the home folder.
-    [[nodiscard]] QUrl pickerStartFolder() const;
     [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
     [[nodiscard]] QString launchMessage() const { return m_launchMessage; }
     [[nodiscard]] bool copiedDiagnostics() const { return m_copiedDiagnostics; }
@@ -55,8 +53,8 @@ public:
     // escolhida" when none is chosen.
     [[nodiscard]] static QString folderText(const std::optional<QUrl> &folder);
 
-    // "Trocar pasta…": the folder dialog over `window`, starting in pickerStartFolder; the
-    // folder chosen goes to chooseFolder, a cancelled dialog changes nothing.
+    // "Trocar pasta…": the folder dialog over `window`, starting in the chosen folder, else the
+    // home folder; the folder chosen goes to chooseFolder, a cancelled dialog changes nothing.
     Q_INVOKABLE void openFolderPicker(QWindow *window);
     // The folder picker returned a folder.
     Q_INVOKABLE void chooseFolder(const QUrl &folder);

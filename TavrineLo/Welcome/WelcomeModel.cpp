@@ -62,9 +62,7 @@ void WelcomeModel::openFolderPicker(QWindow *window)
 {
     if (!context())
         return;
-    FileChoice choice;
-    choice.kind = FileChoice::Kind::folder;
-    choice.startFolder = QUrl::fromLocalFile(QDir::homePath());
+    const FileChoice choice = recordingsFolderChoice(context()->engine().settings());
     context()->fileChooser().choose(choice, window, this, [this](const QUrl &folder) { chooseFolder(folder); });
 }
 

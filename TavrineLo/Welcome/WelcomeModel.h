@@ -66,8 +66,9 @@ public:
     // (to finish when the model is already ready; back to folder when the engine kept none).
     // Anything but a local folder (an empty answer of the folder dialog) does nothing.
     Q_INVOKABLE void chooseFolder(const QUrl &folder);
-    // "Escolher outra pasta…": the folder dialog over `window`, starting in the home folder;
-    // the folder chosen goes to chooseFolder, a cancelled dialog changes nothing.
+    // "Escolher outra pasta…": the folder dialog over `window`, starting in the home folder
+    // (or a folder the settings already name); the folder chosen goes to chooseFolder, a
+    // cancelled dialog changes nothing.
     Q_INVOKABLE void openFolderPicker(QWindow *window);
     // Creates the suggested folder when it is missing and chooses it.
     Q_INVOKABLE void useSuggestedFolder();

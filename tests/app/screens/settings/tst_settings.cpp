@@ -171,7 +171,7 @@ void TestSettings::folderPicker()
     QVERIFY(m_harness->click("tlo.settings.chooseFolder"));
     QCOMPARE(chooser.requests.size(), 1);
     QCOMPARE(chooser.requests.last().choice.kind, FileChoice::Kind::folder);
-    QCOMPARE(chooser.requests.last().choice.title, QString("Escolha a pasta de gravações"));
+    QCOMPARE(chooser.requests.last().choice.title, QString("Escolher a pasta das gravações"));
     QCOMPARE(chooser.requests.last().choice.startFolder, QUrl::fromLocalFile(QDir::homePath()));
     QCOMPARE(chooser.requests.last().window.data(), static_cast<QWindow *>(&m_harness->view()));
     QVERIFY(m_engine->calls.isEmpty());
@@ -211,7 +211,9 @@ void TestSettings::folderPickerOpensOverTheWindow()
     QCOMPARE(dialog.dialog()->windowHandle()->transientParent(), static_cast<QWindow *>(&m_harness->view()));
     QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
     QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::Directory);
-    QCOMPARE(dialog.dialog()->windowTitle(), QString("Escolha a pasta de gravações"));
+    QCOMPARE(dialog.dialog()->windowTitle(), QString("Escolher a pasta das gravações"));
+    // Only folders can be chosen: no file filter to offer.
+    QVERIFY(dialog.dialog()->nameFilters().isEmpty());
     QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     dialog.saveScreenshot("settings-folder-dialog");
 

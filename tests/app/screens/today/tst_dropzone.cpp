@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -54,7 +55,13 @@ private slots:
     void fileDialogOffersTheEightExtensionsInAnyCase_data();
     void fileDialogOffersTheEightExtensionsInAnyCase();
     void fileDialogCompletionImports();
+    void fileDialogAsksInTheRecordingsFolder_data();
+    void fileDialogAsksInTheRecordingsFolder();
     void fileDialogOpensOverTheWindowAndCancels();
+    void keyboardOpenedDialogGivesTheRingBack_data();
+    void keyboardOpenedDialogGivesTheRingBack();
+    void requestRightAfterAnAnswerOpensADialog_data();
+    void requestRightAfterAnAnswerOpensADialog();
     void staticSnapshotHasNoDropTargetAndNoDialog();
     void liveEngineRefusesAFolderAndKeepsOneRecordingPerFile();
 
@@ -254,6 +261,31 @@ void TestDropZone::fileDialogCompletionImports()
     QVERIFY(!harness.isShown(u"tlo.today.importError"_s));
 }
 
+void TestDropZone::fileDialogAsksInTheRecordingsFolder_data()
+{
+    QTest::addColumn<bool>("folderChosen");
+    QTest::newRow("recordings folder chosen") << true;
+    // Never the folder the application was started from.
+    QTest::newRow("none chosen: the home folder") << false;
+}
+
+void TestDropZone::fileDialogAsksInTheRecordingsFolder()
+{
+    QFETCH(bool, folderChosen);
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    const QUrl recordings = QUrl::fromLocalFile(QDir::homePath() + u"/Gravações"_s);
+    engine->updateSettings([&](EngineSettings &settings) {
+        settings.recordingsFolder = folderChosen ? std::optional<QUrl>(recordings) : std::nullopt;
+    });
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
+    QCOMPARE(harness.fileChooser.requests.size(), 1);
+    const FileChoice choice = harness.fileChooser.requests.first().choice;
+    QCOMPARE(choice.title, u"Escolher um vídeo ou áudio"_s);
+    QCOMPARE(choice.startFolder, folderChosen ? recordings : QUrl::fromLocalFile(QDir::homePath()));
+}
+
 void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
 {
     // The application's own chooser, shown for real: Qt's widget dialog on the test platform.
@@ -265,6 +297,8 @@ void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
     QVERIFY(files.isValid());
     for (const QString &name : {u"talk.mp4"_s, u"TALK2.MOV"_s, u"culto.Mkv"_s, u"notes.txt"_s, u"talk.mp4.pdf"_s})
         QVERIFY(writeFile(files.filePath(name)));
+    engine->updateSettings(
+        [&](EngineSettings &settings) { settings.recordingsFolder = QUrl::fromLocalFile(files.path()); });
 
     QVERIFY(harness.click(u"tlo.today.chooseFile"_s));
     FileDialogDriver dialog;
@@ -274,11 +308,12 @@ void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
     QCOMPARE(dialog.dialog()->windowModality(), Qt::WindowModal);
     QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
     QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.dialog()->windowTitle(), u"Escolher um vídeo ou áudio"_s);
     // The Brazilian Portuguese of Qt's own texts.
     QCOMPARE(dialog.cancelButton()->text(), u"Cancelar"_s);
 
-    // Only the supported files are listed, in any letter case.
-    dialog.dialog()->setDirectory(files.path());
+    // It opens in the recordings folder, listing only the supported files, in any letter case.
+    QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(files.path()).canonicalPath());
     QTRY_COMPARE(dialog.listedNames(), (QStringList{u"TALK2.MOV"_s, u"culto.Mkv"_s, u"talk.mp4"_s}));
     dialog.saveScreenshot(u"today-file-dialog"_s);
 
@@ -294,6 +329,103 @@ void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
     harness.view().setSource(QUrl());
     QVERIFY(second.waitUntilGone());
     QVERIFY(engine->recordings().isEmpty());
+}
+
+void TestDropZone::keyboardOpenedDialogGivesTheRingBack_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Escape") << u"escape"_s;
+    QTest::newRow("Cancelar") << u"cancel"_s;
+    QTest::newRow("a file chosen") << u"choose"_s;
+}
+
+void TestDropZone::keyboardOpenedDialogGivesTheRingBack()
+{
+    QFETCH(QString, ending);
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
+    DesktopFileChooser chooser;
+    ScreenHarness harness(*engine, false, &chooser);
+    QVERIFY(harness.load(screens, todayView, {}, todaySize));
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString audio = files.filePath(u"talk.m4a"_s);
+    QVERIFY(writeFile(audio));
+    engine->updateSettings(
+        [&](EngineSettings &settings) { settings.recordingsFolder = QUrl::fromLocalFile(files.path()); });
+
+    // "Escolher arquivo…" reached with Tab and pressed with Space.
+    QQuickItem *opener = harness.item(u"tlo.today.chooseFile"_s);
+    QVERIFY(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(opener->property("visualFocus").toBool());
+    harness.pressKey(Qt::Key_Space);
+    FileDialogDriver dialog;
+    QVERIFY(dialog.dialog());
+    // The dialog takes the keyboard; the window's ring goes.
+    QVERIFY(QTest::qWaitForWindowActive(dialog.dialog()));
+    QTRY_VERIFY(!opener->property("visualFocus").toBool());
+
+    if (ending == u"escape"_s) {
+        QVERIFY(dialog.pressEscape());
+    } else if (ending == u"cancel"_s) {
+        QVERIFY(dialog.clickCancel());
+    } else {
+        QTRY_COMPARE(dialog.listedNames(), QStringList{u"talk.m4a"_s});
+        // Typed, as selectFile() leaves the name field alone while it has the focus.
+        auto *name = dialog.dialog()->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        QVERIFY(name);
+        name->setText(u"talk.m4a"_s);
+        QVERIFY(QMetaObject::invokeMethod(dialog.dialog(), "accept"));
+        QVERIFY(dialog.waitUntilGone());
+        QCOMPARE(engine->recordings().size(), 1);
+    }
+    // The window manager hands the keyboard back to the window the dialog stood over, and
+    // the button that opened the dialog has the focus and its ring again.
+    harness.view().requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&harness.view()));
+    QTRY_VERIFY(opener->hasActiveFocus());
+    QTRY_VERIFY(opener->property("visualFocus").toBool());
+}
+
+void TestDropZone::requestRightAfterAnAnswerOpensADialog_data()
+{
+    QTest::addColumn<bool>("fromTheAnswer");
+    // A request while the answered dialog is still there, waiting to be deleted.
+    QTest::newRow("cancelled, then asked at once") << false;
+    QTest::newRow("chosen, asked again by the answer itself") << true;
+}
+
+void TestDropZone::requestRightAfterAnAnswerOpensADialog()
+{
+    QFETCH(bool, fromTheAnswer);
+    DesktopFileChooser chooser;
+    QObject asker;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::folder;
+    choice.startFolder = QUrl::fromLocalFile(QDir::homePath());
+    QPointer<QFileDialog> second;
+    const auto askAgain = [&] {
+        chooser.choose(choice, nullptr, &asker, [](const QUrl &) {});
+        second = chooser.openDialog();
+    };
+    chooser.choose(choice, nullptr, &asker, [&](const QUrl &) {
+        if (fromTheAnswer)
+            askAgain();
+    });
+    const QPointer<QFileDialog> first = chooser.openDialog();
+    QVERIFY(first);
+    if (fromTheAnswer) {
+        QVERIFY(QMetaObject::invokeMethod(first, "accept"));
+    } else {
+        first->reject();
+        askAgain();
+    }
+    QVERIFY(first);
+    QVERIFY(second);
+    QVERIFY(second != first);
+    QVERIFY(second->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }));
+    QCOMPARE(chooser.openDialog(), second.data());
 }
 
 void TestDropZone::staticSnapshotHasNoDropTargetAndNoDialog()

@@ -157,6 +157,7 @@ void TestWelcomeView::otherFolderThroughTheDialog()
     QCOMPARE(harness.fileChooser.requests.size(), 1);
     const RecordingFileChooser::Request &request = harness.fileChooser.requests.first();
     QCOMPARE(request.choice.kind, FileChoice::Kind::folder);
+    QCOMPARE(request.choice.title, u"Escolher a pasta das gravações"_s);
     QCOMPARE(request.choice.startFolder, QUrl::fromLocalFile(QDir::homePath()));
     QCOMPARE(request.window.data(), static_cast<QWindow *>(&harness.view()));
 
@@ -187,6 +188,8 @@ void TestWelcomeView::otherFolderDialogOpensOverTheWindowAndCancels()
     QCOMPARE(dialog.dialog()->windowHandle()->transientParent(), static_cast<QWindow *>(&harness.view()));
     QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
     QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::Directory);
+    QCOMPARE(dialog.dialog()->windowTitle(), u"Escolher a pasta das gravações"_s);
+    QVERIFY(dialog.dialog()->nameFilters().isEmpty());
     QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     dialog.saveScreenshot(u"welcome-folder-dialog"_s);
 
