@@ -17,7 +17,11 @@ Rectangle {
     color: TLOColor.bg
 
     // The sidebar and the detail side by side, with a divider the pointer drags: the sidebar
-    // starts 200 wide and never gets narrower than 180; it has no upper limit.
+    // starts 200 wide and never gets narrower than 180. It has no upper limit of its own: it
+    // widens as far as the detail's floor lets it, 700 beside it (the divider included), what
+    // the window's minimum width of 900 leaves beside the sidebar's starting width.
+    readonly property real detailFloor: 700
+
     T.SplitView {
         id: split
         objectName: "tlo.split"
@@ -26,6 +30,12 @@ Rectangle {
         // Only a frame: assistive technologies read the sidebar and the screen beside it as
         // before, without an unnamed pane around them.
         Accessible.ignored: true
+        // A drag that the detail's floor stopped leaves the sidebar where it stopped, not at the
+        // width the pointer asked for, which a wider window would show later.
+        onResizingChanged: {
+            if (!split.resizing)
+                sidebar.T.SplitView.preferredWidth = sidebar.width
+        }
 
         // A hairline in the border colour, at the left edge of a handle wide enough to grab;
         // the rest of the handle shows the detail's background.
@@ -44,6 +54,7 @@ Rectangle {
             id: sidebar
             context: root.context
             T.SplitView.minimumWidth: 180
+            T.SplitView.maximumWidth: Math.max(180, split.width - root.detailFloor)
             T.SplitView.preferredWidth: 200
         }
 

@@ -180,32 +180,53 @@ void TestNavigation::dividerWidensAndNarrowsTheSidebar()
     QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 900.0);
     harness.saveScreenshot(QStringLiteral("main-split-default"));
 
-    const QPoint grip = divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint();
+    const auto grip = [&] { return divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint(); };
+    // The detail's left edge (after the divider) and its width.
+    const auto detailLeft = [&] { return detail->mapToScene(QPointF(0, 0)).x(); };
     // Under the pointer, the divider shows that it moves sideways.
-    QTest::mouseMove(&harness.view(), grip);
+    QTest::mouseMove(&harness.view(), grip());
     QTRY_COMPARE(harness.view().cursor().shape(), Qt::SplitHCursor);
-    drag(&harness.view(), grip, 160);
+
+    // At the window's minimum width the detail already has no room to give: the sidebar stays.
+    drag(&harness.view(), grip(), 160);
+    QCOMPARE(sidebar->width(), 200.0);
+    QCOMPARE(detailLeft(), 205.0);
+    QCOMPARE(detail->width(), 695.0);
+
+    harness.view().resize(1200, 700);
+    QTRY_COMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 1200.0);
+    QCOMPARE(sidebar->width(), 200.0);
+    drag(&harness.view(), grip(), 160);
     QTRY_COMPARE(sidebar->width(), 360.0);
     QCOMPARE(divider->mapToScene(QPointF(0, 0)).x(), 360.0);
-    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 900.0);
+    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 1200.0);
     harness.saveScreenshot(QStringLiteral("main-split-wide"));
 
     // Far to the left: the sidebar stops at 180.
-    drag(&harness.view(), divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint(), -400);
+    drag(&harness.view(), grip(), -400);
     QTRY_COMPARE(sidebar->width(), 180.0);
-    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 900.0);
+    QCOMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 1200.0);
     harness.saveScreenshot(QStringLiteral("main-split-narrowest"));
 
-    // No upper limit short of the window, and a wider window keeps the chosen width.
-    drag(&harness.view(), divider->mapToScene(QPointF(divider->width() / 2, 300)).toPoint(), 500);
-    QTRY_COMPARE(sidebar->width(), 680.0);
-    harness.view().resize(1200, 700);
-    QTRY_COMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 1200.0);
-    QCOMPARE(sidebar->width(), 680.0);
+    // Far to the right: the divider and the detail keep 700 of the window.
+    drag(&harness.view(), grip(), 1000);
+    QTRY_COMPARE(sidebar->width(), 500.0);
+    QCOMPARE(detailLeft(), 505.0);
+    QCOMPARE(detail->width(), 695.0);
+    harness.saveScreenshot(QStringLiteral("main-split-widest"));
+
+    // A narrower window narrows the sidebar down to the detail's floor; a wider one gives the
+    // chosen width back.
+    harness.view().resize(1000, 700);
+    QTRY_COMPARE(sidebar->width(), 300.0);
+    QCOMPARE(detail->width(), 695.0);
+    harness.view().resize(1400, 700);
+    QTRY_COMPARE(detail->mapToScene(QPointF(detail->width(), 0)).x(), 1400.0);
+    QCOMPARE(sidebar->width(), 500.0);
     // The section changes keep it too.
     harness.pressKey(Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(harness.context().section(), MainSection::history);
-    QCOMPARE(sidebar->width(), 680.0);
+    QCOMPARE(sidebar->width(), 500.0);
 }
 
 void TestNavigation::sidebarRowsPressedThroughAccessibility()
