@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tavrine::test {
 
@@ -335,12 +336,17 @@ void TestSettings::diagnosticsCopiedTwice()
     QVERIFY(m_harness->isShown("tlo.settings.diagnosticsCopied"));
     model->setCopyConfirmationDuration(400);
     QVERIFY(m_harness->click("tlo.settings.diagnostics"));
+    // A timer of the same length started after the second press's ends after it, however late
+    // both run: once it has, the second press's time is surely up.
+    QObject clock;
+    bool secondTimeUp = false;
+    QTimer::singleShot(model->copyConfirmationDuration(), &clock, [&secondTimeUp] { secondTimeUp = true; });
     QVERIFY(m_harness->isShown("tlo.settings.diagnosticsCopied"));
     QCOMPARE(m_harness->text("tlo.settings.diagnosticsCopied"),
              QString("Copiado! Cole na conversa com o responsável."));
     QTRY_VERIFY_WITH_TIMEOUT(!m_harness->isShown("tlo.settings.diagnosticsCopied"), 2000);
     // The second timer ends without showing anything again.
-    QTest::qWait(600);
+    QTRY_VERIFY(secondTimeUp);
     QVERIFY(!m_harness->isShown("tlo.settings.diagnosticsCopied"));
     QCOMPARE(changes.size(), 2);
 
