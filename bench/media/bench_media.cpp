@@ -5,6 +5,12 @@
 // against both of its commands run directly, one after the other: what the extractor's own code
 // costs. The recording (tiny picture, 48 kHz stereo AAC as a screen
 // recorder writes it) is made by ffmpeg on the first run and kept beside this program.
+//
+// Each run writes a WAV of about 115 MB, and a write right after another one is slower while
+// the first is still going to the disk. So every timed run starts with the earlier writes on
+// the disk (the file system synced, outside the timing), and the two take turns at going
+// first (direct then extraction, then the other way round: ABBA), so that what is left of
+// the order weighs the same on both sides.
 
 #include "Media/AudioExtractor.h"
 
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -29,7 +36,8 @@ using namespace tavrine;
 
 namespace {
 
-constexpr int kRuns = 5;
+// Rounds of one direct run and one extraction; even, so that each goes first as often.
+constexpr int kRounds = 8;
 
 QString makeRecording()
 {
@@ -150,7 +158,20 @@ double runDirectlyMs(const char *program, const QStringList &arguments)
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Waits until everything written to the file system holding `folder` is on the disk (a
+// deletion too), so the next run does not pay for the previous one's writes.
+bool settleWrites(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 } // namespace
@@ -172,29 +193,48 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
-    std::vector<double> probes, directs, extractions;
     const AudioExtractor extractor(QStringLiteral(TAVRINE_FFMPEG), QStringLiteral(TAVRINE_FFPROBE));
+    // Each timed run writes a fresh file onto a file system with nothing left to write; the
+    // file is removed, and the removal synced, before the next run.
+    const auto removeAndSettle = [&output](const QString &path) {
+        QFile::remove(path);
+        return settleWrites(output.path());
+    };
+    if (!removeAndSettle(direct)) {
+        std::fprintf(stderr, "cannot sync %s\n", qPrintable(output.path()));
+        return 1;
+    }
+    std::vector<double> probes, directs, extractions;
     double seconds = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        probes.push_back(runDirectlyMs(TAVRINE_FFPROBE, ffprobeArguments(input)));
+    const auto runDirect = [&] {
         directs.push_back(runDirectlyMs(TAVRINE_FFMPEG, ffmpegArguments(input, direct)));
+        return directs.back() >= 0 && settleWrites(output.path()) && removeAndSettle(direct);
+    };
+    const auto runExtraction = [&] {
         QElapsedTimer timer;
         timer.start();
         const auto audio = extractor.extract(recording, output.path(), {});
         extractions.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!audio.ok() || directs.back() < 0 || probes.back() < 0) {
+        if (!audio.ok())
+            return false;
+        seconds = audio.value().seconds;
+        return settleWrites(output.path()) && removeAndSettle(audio.value().path);
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        probes.push_back(runDirectlyMs(TAVRINE_FFPROBE, ffprobeArguments(input)));
+        const bool directFirst = round % 2 == 0;
+        const bool done = directFirst ? runDirect() && runExtraction() : runExtraction() && runDirect();
+        if (!done || probes.back() < 0) {
             std::fprintf(stderr, "extraction failed\n");
             return 1;
         }
-        seconds = audio.value().seconds;
-        QFile::remove(audio.value().path);
     }
     const double extractMs = median(extractions);
     const double directMs = median(directs);
     const double probeMs = median(probes);
     std::printf("# %lld bytes, %.0f s of audio, medians of %d runs in ms: extraction %.1f, ffmpeg alone %.1f, "
                 "ffprobe alone %.1f\n",
-                static_cast<long long>(QFileInfo(recording).size()), seconds, kRuns, extractMs, directMs, probeMs);
+                static_cast<long long>(QFileInfo(recording).size()), seconds, kRounds, extractMs, directMs, probeMs);
     std::printf("audio extraction 1 h / the same ffmpeg command (goal 1.05): %.3f\n",
                 extractMs / std::max(directMs, 1e-6));
     std::printf("audio extraction 1 h / the same ffprobe and ffmpeg commands: %.3f\n",
