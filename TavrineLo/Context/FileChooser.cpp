@@ -3,12 +3,15 @@
 #include "Model/EngineSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tavrine {
 
 QUrl chooserStartFolder(const EngineSettings &settings)
 {
-    if (settings.recordingsFolder && !settings.recordingsFolder->isEmpty())
+    // A dialog given a folder that is not there opens in the working folder instead.
+    if (settings.recordingsFolder && settings.recordingsFolder->isLocalFile() &&
+        QFileInfo(settings.recordingsFolder->toLocalFile()).isDir())
         return *settings.recordingsFolder;
     return QUrl::fromLocalFile(QDir::homePath());
 }

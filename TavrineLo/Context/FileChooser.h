@@ -26,8 +26,8 @@ struct FileChoice {
 
 struct EngineSettings;
 
-// Where a chooser opens: the recordings folder the settings name, else the home folder (never
-// the folder the application happened to be started from).
+// Where a chooser opens: the recordings folder the settings name, when it is there, else the
+// home folder (never the folder the application happened to be started from).
 [[nodiscard]] QUrl chooserStartFolder(const EngineSettings &settings);
 
 // The question the welcome flow and the settings ask: the folder the recordings are saved in.

@@ -264,16 +264,21 @@ void TestDropZone::fileDialogCompletionImports()
 void TestDropZone::fileDialogAsksInTheRecordingsFolder_data()
 {
     QTest::addColumn<bool>("folderChosen");
-    QTest::newRow("recordings folder chosen") << true;
+    QTest::addColumn<bool>("folderThere");
+    QTest::newRow("recordings folder chosen") << true << true;
     // Never the folder the application was started from.
-    QTest::newRow("none chosen: the home folder") << false;
+    QTest::newRow("none chosen: the home folder") << false << false;
+    QTest::newRow("chosen folder gone: the home folder") << true << false;
 }
 
 void TestDropZone::fileDialogAsksInTheRecordingsFolder()
 {
     QFETCH(bool, folderChosen);
+    QFETCH(bool, folderThere);
     const auto engine = ScreenHarness::simulatedEngine(MockScenario::idle);
     const QUrl recordings = QUrl::fromLocalFile(QDir::homePath() + u"/Gravações"_s);
+    QDir folder(recordings.toLocalFile());
+    QVERIFY(folderThere ? folder.mkpath(u"."_s) : folder.removeRecursively());
     engine->updateSettings([&](EngineSettings &settings) {
         settings.recordingsFolder = folderChosen ? std::optional<QUrl>(recordings) : std::nullopt;
     });
@@ -283,7 +288,7 @@ void TestDropZone::fileDialogAsksInTheRecordingsFolder()
     QCOMPARE(harness.fileChooser.requests.size(), 1);
     const FileChoice choice = harness.fileChooser.requests.first().choice;
     QCOMPARE(choice.title, u"Escolher um vídeo ou áudio"_s);
-    QCOMPARE(choice.startFolder, folderChosen ? recordings : QUrl::fromLocalFile(QDir::homePath()));
+    QCOMPARE(choice.startFolder, folderThere ? recordings : QUrl::fromLocalFile(QDir::homePath()));
 }
 
 void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
