@@ -36,6 +36,11 @@ T.Button {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     onClicked: TLOFocus.notePress(control)
+    // A button that goes (a download started, say) takes no keys with it: the focus leaves it.
+    onVisibleChanged: {
+        if (!visible && activeFocus)
+            focus = false
+    }
 
     // Assistive technologies press the button as a click does (and a disabled one, or one an
     // open sheet covers, not at all); a button that is not shown is no part of their tree.

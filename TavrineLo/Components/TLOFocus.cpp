@@ -95,6 +95,8 @@ bool TLOFocus::isLost(QQuickWindow *window)
 bool TLOFocus::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    // A key a shortcut takes (Escape closing a sheet, say) never arrives as a key press.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         g_keyboardInUse = true;
         break;

@@ -68,6 +68,12 @@ Rectangle {
                 id: detail
                 objectName: "tlo.detail.loader"
                 anchors.fill: parent
+                // A new section keeps the keyboard focus on the sidebar: on its own row, when
+                // the focus was on a row or went with the screen replaced (or was nowhere).
+                onLoaded: {
+                    if (TLOFocus.isLost(root.Window.window) || sidebar.holdsFocus())
+                        Qt.callLater(sidebar.focusSelectedRow)
+                }
                 sourceComponent: {
                     switch (root.context.section) {
                     case MainSection.History:

@@ -19,6 +19,24 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: "Seções"
 
+    // One of the rows has the keyboard focus.
+    function holdsFocus() {
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item === root)
+                return true
+        }
+        return false
+    }
+
+    // Gives the keyboard focus to the selected section's row.
+    function focusSelectedRow() {
+        for (let i = 0; i < rows.count; ++i) {
+            const row = rows.itemAt(i)
+            if (row && row.selected)
+                TLOFocus.give(row)
+        }
+    }
+
     Column {
         anchors.fill: parent
         anchors.leftMargin: 10
@@ -27,6 +45,7 @@ Rectangle {
         spacing: 4
 
         Repeater {
+            id: rows
             model: SidebarSections.entries
             // Lines marked "qmllint disable unqualified" read ids, roles or the index from an inline
             // component or delegate; they resolve at run time, which qmllint cannot follow here.

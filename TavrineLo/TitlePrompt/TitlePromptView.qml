@@ -7,7 +7,8 @@ import Tavrine.TitlePrompt
 // The title form for one recording: heading, when the recording was made, the title field,
 // the day picker, the last refusal and the two buttons. A new form (with a fresh model) is made
 // for each recording shown; the caret is in the title field as soon as it appears. Return
-// confirms, except while the day list is open; Escape does nothing here.
+// confirms while the focus is in the field or on the day picker (a focused button takes Return
+// for itself), never while the day list is open; Escape does nothing here.
 Item {
     id: root
 

@@ -63,6 +63,7 @@ ColumnLayout {
     }
 
     TLOButton {
+        id: downloadButton
         objectName: "tlo.model.download"
         // The focus-ring margin lies outside the column, so the body lines up with the text.
         Layout.leftMargin: -3
@@ -74,5 +75,10 @@ ColumnLayout {
         text: root.flow.startButtonTitle
         // Returns at once; the download lives on in the engine if this view goes away.
         onClicked: root.flow.downloadModel()
+        // Back after a failed download: the focus, lost when the button went, comes back to it.
+        onVisibleChanged: {
+            if (visible && TLOFocus.isLost(Window.window))
+                TLOFocus.give(downloadButton)
+        }
     }
 }

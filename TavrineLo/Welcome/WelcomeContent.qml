@@ -48,10 +48,12 @@ Item {
         TLOCard {
             objectName: "tlo.welcome.card"
 
-            // Each step's view is built afresh when the step changes.
+            // Each step's view is built afresh when the step changes, and takes the keyboard
+            // focus from the one it replaces.
             Loader {
                 objectName: "tlo.welcome.stepView"
                 Layout.fillWidth: true
+                onLoaded: TLOFocus.handOver(item)
                 sourceComponent: {
                     switch (root.flow.step) {
                     case WelcomeStep.Model:

@@ -87,6 +87,7 @@ private slots:
     void answerAfterClosingChangesNothing();
     void closes_data();
     void closes();
+    void keyboardOpensAndClosesWithTheFocusOnItsButton();
     void titleFollowsTheEngine();
     void historyChangesBehindTheSheet();
     void copiesTwiceWithinTheDelay();
@@ -199,8 +200,31 @@ void TestTranscript::closes()
         QVERIFY(f.harness.click(QStringLiteral("tlo.transcript.close")));
     QTRY_VERIFY(!f.isOpen());
     QCOMPARE(f.harness.find(QStringLiteral("tlo.history.model"))->property("transcriptId").toString(), QString());
-    // The history behind is usable again.
+    // The history behind is usable again, and the button that opened the sheet has the focus
+    // (with its ring after a key).
     QVERIFY(f.harness.isShown(QStringLiteral("tlo.history.open")));
+    QQuickItem *focused = f.harness.view().activeFocusItem();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), QStringLiteral("tlo.history.open"));
+    QCOMPARE(focused->property("visualFocus").toBool(), escape);
+}
+
+void TestTranscript::keyboardOpensAndClosesWithTheFocusOnItsButton()
+{
+    SheetFixture f;
+    QVERIFY(f.load());
+    // Tab to "Ver transcrição"; Return opens the sheet; Escape closes it.
+    for (int tabs = 0; tabs < 6 && !f.harness.item(QStringLiteral("tlo.history.open"))->hasActiveFocus(); ++tabs)
+        f.harness.pressKey(Qt::Key_Tab);
+    QVERIFY(f.harness.item(QStringLiteral("tlo.history.open"))->hasActiveFocus());
+    f.harness.pressKey(Qt::Key_Return);
+    QTRY_VERIFY(f.isOpen());
+    f.answer(Answer::text);
+    f.harness.pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!f.isOpen());
+    QQuickItem *opener = f.harness.item(QStringLiteral("tlo.history.open"));
+    QTRY_VERIFY(opener->hasActiveFocus());
+    QVERIFY(opener->property("visualFocus").toBool());
 }
 
 void TestTranscript::titleFollowsTheEngine()

@@ -63,6 +63,7 @@ private slots:
     void dividerWidensAndNarrowsTheSidebar();
     void sidebarRowsPressedThroughAccessibility();
     void idleTodayTreeHoldsOnlyShownElements();
+    void sectionChangesKeepTheFocusOnTheSidebar();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -266,6 +267,40 @@ void TestNavigation::idleTodayTreeHoldsOnlyShownElements()
         QVERIFY2(element->role() != QAccessible::Button || !element->text(QAccessible::Name).isEmpty(), qPrintable(name));
     }
     QVERIFY(!tree.contains(QAccessible::queryAccessibleInterface(action)));
+}
+
+void TestNavigation::sectionChangesKeepTheFocusOnTheSidebar()
+{
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::history);
+    ScreenHarness harness(*engine);
+    QVERIFY(harness.load(QStringLiteral("Tavrine.Screens"), QStringLiteral("RootView"), {}, QSize(900, 620)));
+    const auto focusedName = [&harness] {
+        QQuickItem *focused = harness.view().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    // The main view starts with the focus on the selected row.
+    QTRY_COMPARE(focusedName(), QStringLiteral("tlo.nav.today"));
+
+    // A row chosen with the keyboard keeps the focus, with its ring.
+    harness.pressKey(Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("tlo.nav.history"));
+    harness.pressKey(Qt::Key_Return);
+    QCOMPARE(harness.context().section(), MainSection::history);
+    QTRY_COMPARE(focusedName(), QStringLiteral("tlo.nav.history"));
+    QVERIFY(harness.item(QStringLiteral("tlo.nav.history"))->property("visualFocus").toBool());
+
+    // A shortcut moves the focus from a row to the new section's row.
+    harness.pressKey(Qt::Key_3, Qt::ControlModifier);
+    QTRY_COMPARE(focusedName(), QStringLiteral("tlo.nav.settings"));
+
+    // Focus inside the screen that goes comes back to the sidebar, not to nothing.
+    harness.pressKey(Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(focusedName(), QStringLiteral("tlo.nav.history"));
+    for (int tabs = 0; tabs < 3 && rows.contains(focusedName()); ++tabs)
+        harness.pressKey(Qt::Key_Tab);
+    QVERIFY2(!rows.contains(focusedName()), qPrintable(focusedName()));
+    harness.pressKey(Qt::Key_1, Qt::ControlModifier);
+    QTRY_COMPARE(focusedName(), QStringLiteral("tlo.nav.today"));
 }
 
 } // namespace tavrine::test

@@ -7,6 +7,8 @@
 
 namespace tavrine::test {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString field = QStringLiteral("tlo.titlePrompt.field");
@@ -36,6 +38,8 @@ private slots:
     void returnWithTheDayListOpenPicksADay();
     void mouseChoiceOfADayKeepsTheCaretInTheField();
     void correctionMode();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
 
 private:
     // The model of the form shown now, or nullptr.
@@ -291,6 +295,47 @@ void TestTitlePromptForm::correctionMode()
     QVERIFY(engine->recording(refused.id)->submission.is<SubmissionState::Sending>());
     QVERIFY(!harness.router().target());
     QCOMPARE(harness.windows.dismissed, QStringList{titlePromptWindow});
+}
+
+void TestTitlePromptForm::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus"); // the focused control
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("outcome"); // "sent", "ignored" or "nothing"
+
+    for (const auto &[keyName, key] : {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
+                                       std::pair{"Space", Qt::Key_Space}}) {
+        const bool presses = key != Qt::Key_Space;
+        QTest::addRow("%s in the field", keyName) << field << key << (presses ? u"sent"_s : u"nothing"_s);
+        QTest::addRow("%s on Não é tavrine", keyName) << ignoreButton << key << u"ignored"_s;
+        QTest::addRow("%s on the confirm button", keyName) << confirmButton << key << u"sent"_s;
+    }
+    // The closed day picker is no button: Return is the form's default action.
+    QTest::newRow("Return on the day picker") << picker << Qt::Key_Return << u"sent"_s;
+}
+
+void TestTitlePromptForm::keysPressTheFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, outcome);
+
+    const auto engine = ScreenHarness::simulatedEngine(MockScenario::titlePending);
+    const QUuid waiting = engine->pendingTitle()->id;
+    ScreenHarness harness(*engine);
+    QVERIFY(load(harness));
+    QTRY_VERIFY(harness.item(field)->hasActiveFocus());
+    harness.typeText(u"Vaidade"_s);
+    // As a user gets there: Tab from the field.
+    for (int tabs = 0; tabs < 4 && !harness.item(focus)->hasActiveFocus(); ++tabs)
+        harness.pressKey(Qt::Key_Tab);
+    QVERIFY(harness.item(focus)->hasActiveFocus());
+
+    harness.pressKey(key);
+    const Recording after = *engine->recording(waiting);
+    QCOMPARE(after.providedTitle().value_or(QString()), outcome == "sent"_L1 ? u"VAIDADE"_s : QString());
+    QCOMPARE(after.title.is<TitleState::Ignored>(), outcome == "ignored"_L1);
+    QCOMPARE(harness.windows.dismissed.size(), outcome == "nothing"_L1 ? 0 : 1);
 }
 
 } // namespace tavrine::test

@@ -10,6 +10,7 @@
 #include "support/screen/ScreenTestMain.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QQuickItem>
@@ -29,6 +30,14 @@ const QSize windowSize(900, 620);
 QRectF sceneRect(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The objectName of what assistive technologies read as focused in the window ("" for none).
+QString focusedName(ScreenHarness &harness)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&harness.view());
+    QAccessibleInterface *focused = window ? window->focusChild() : nullptr;
+    return focused && focused->object() ? focused->object()->objectName() : QString();
 }
 
 } // namespace
@@ -52,6 +61,10 @@ private slots:
     void failureGuidanceAboveRetry_data();
     void failureGuidanceAboveRetry();
     void finishByReturnInAScriptedRun();
+    void keysOnTheFolderStep_data();
+    void keysOnTheFolderStep();
+    void focusFollowsEachStep();
+    void finishStepFocusAndKeys();
     void columnWidthAndCentring_data();
     void columnWidthAndCentring();
     void tallContentScrolls();
@@ -328,6 +341,87 @@ void TestWelcomeView::finishByReturnInAScriptedRun()
     harness.pressKey(Qt::Key_Return);
     QCOMPARE(engine.settings().launchAtLogin, true);
     QCOMPARE(harness.notifier.authorizationRequests, 0);
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestWelcomeView::keysOnTheFolderStep_data()
+{
+    QTest::addColumn<QString>("focus"); // the focused button, or "" for nothing focused
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("outcome"); // "videos", "dialog" or "nothing"
+
+    const QString useMovies = u"tlo.welcome.useMovies"_s;
+    const QString chooseFolder = u"tlo.welcome.chooseFolder"_s;
+    for (const auto &[keyName, key] : {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
+                                       std::pair{"Space", Qt::Key_Space}}) {
+        QTest::addRow("%s on the videos button", keyName) << useMovies << key << u"videos"_s;
+        QTest::addRow("%s on the other-folder button", keyName) << chooseFolder << key << u"dialog"_s;
+    }
+    QTest::newRow("Return, nothing focused") << QString() << Qt::Key_Return << u"videos"_s;
+    QTest::newRow("Space, nothing focused") << QString() << Qt::Key_Space << u"nothing"_s;
+}
+
+void TestWelcomeView::keysOnTheFolderStep()
+{
+    QFETCH(QString, focus);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, outcome);
+
+    TestEngine engine(m_today);
+    engine.setModel(ModelState::Ready{});
+    ScreenHarness harness(engine);
+    QVERIFY(harness.load(u"Tavrine.Welcome"_s, u"WelcomeView"_s, {}, windowSize));
+    QVERIFY(harness.isShown(u"tlo.welcome.folderStep"_s));
+    if (focus.isEmpty())
+        harness.root()->forceActiveFocus();
+    else
+        QVERIFY(harness.focus(focus));
+
+    harness.pressKey(key);
+    QCOMPARE(harness.isShown(u"tlo.welcome.finishStep"_s), outcome == "videos"_L1);
+    QCOMPARE(harness.isShown(u"tlo.welcome.folderStep"_s), outcome != "videos"_L1);
+    QCOMPARE(harness.fileChooser.requests.size(), outcome == "dialog"_L1 ? 1 : 0);
+}
+
+void TestWelcomeView::focusFollowsEachStep()
+{
+    TestEngine engine(m_today);
+    engine.setModel(ModelState::NotDownloaded{});
+    ScreenHarness harness(engine);
+    QVERIFY(harness.load(u"Tavrine.Welcome"_s, u"WelcomeView"_s, {}, windowSize));
+
+    // Each step's default button has the focus as the step appears; after a key, with its ring.
+    QTRY_COMPARE(focusedName(harness), u"tlo.welcome.useMovies"_s);
+    harness.pressKey(Qt::Key_Return);
+    QVERIFY(harness.isShown(u"tlo.welcome.modelStep"_s));
+    QTRY_COMPARE(focusedName(harness), u"tlo.model.download"_s);
+    QVERIFY(harness.item(u"tlo.model.download"_s)->property("visualFocus").toBool());
+
+    // The button goes while the download runs, and takes the focus back when it fails.
+    harness.pressKey(Qt::Key_Space);
+    QCOMPARE(engine.calls.last().command, u"downloadModel"_s);
+    engine.setModel(ModelState::Downloading{0.5, 287020597, 574041195});
+    QVERIFY(!harness.isShown(u"tlo.model.download"_s));
+    engine.setModel(ModelState::Failed{ModelFailure::network});
+    QCOMPARE(harness.text(u"tlo.model.download"_s), u"Tentar de novo"_s);
+    QTRY_COMPARE(focusedName(harness), u"tlo.model.download"_s);
+}
+
+void TestWelcomeView::finishStepFocusAndKeys()
+{
+    TestEngine engine(m_today);
+    engine.setSettings(EngineSettings{.recordingsFolder = someFolder, .launchAtLogin = false, .serverURL = {}});
+    engine.setModel(ModelState::Ready{});
+    ScreenHarness harness(engine);
+    QVERIFY(harness.load(u"Tavrine.Welcome"_s, u"WelcomeView"_s, {}, windowSize));
+    QVERIFY(harness.isShown(u"tlo.welcome.finishStep"_s));
+    QTRY_COMPARE(focusedName(harness), u"tlo.welcome.start"_s);
+    // Tab goes on from there (to the switch, then round), not from the window's top.
+    harness.pressKey(Qt::Key_Backtab);
+    QTRY_COMPARE(focusedName(harness), u"tlo.welcome.launchAtLogin"_s);
+    // Return on the switch is the step's default action.
+    QSignalSpy finished(harness.root(), SIGNAL(finished()));
+    harness.pressKey(Qt::Key_Return);
     QCOMPARE(finished.count(), 1);
 }
 
