@@ -70,9 +70,10 @@ Rectangle {
                 anchors.fill: parent
                 // A new section keeps the keyboard focus on the sidebar: on its own row, when
                 // the focus was on a row or went with the screen replaced (or was nowhere).
+                // Qt.callLater is a script function, which qmllint cannot type.
                 onLoaded: {
                     if (TLOFocus.isLost(root.Window.window) || sidebar.holdsFocus())
-                        Qt.callLater(sidebar.focusSelectedRow)
+                        Qt.callLater(sidebar.focusSelectedRow) // qmllint disable type
                 }
                 sourceComponent: {
                     switch (root.context.section) {
