@@ -10,6 +10,10 @@ import Tavrine.Components
 // Up and Down move the highlight, Return or Enter choose the highlighted entry (and do not
 // reach the window's default button), Escape closes it.
 //
+// The pointer highlights the entry it moves onto; a list that opens or scrolls under a pointer
+// at rest takes nothing from it, so the keys choose what they highlighted however late the
+// list is drawn.
+//
 // Like the buttons, the picker takes the keyboard focus only from Tab. A list opened with the
 // pointer (or by assistive technology) borrows the focus while it is open, so its keys work,
 // and hands it back when it closes: after a choice with the mouse the caret is where it was.
@@ -20,6 +24,9 @@ T.ComboBox {
     property string label
     // Who had the keys before the list borrowed them; null while the picker had them itself.
     property Item _focusBefore: null
+    // The pointer's move count when the list opened or a key last reached it: the entries
+    // follow the pointer only once it has moved since.
+    property int _pointerMovesAtKey: 0
 
     textRole: "text"
     valueRole: "value"
@@ -55,6 +62,7 @@ T.ComboBox {
     Connections {
         target: control.popup
         function onAboutToShow() {
+            control._pointerMovesAtKey = TLOFocus.pointerMoves
             if (control.activeFocus)
                 return
             control._focusBefore = control.Window.activeFocusItem
@@ -66,6 +74,13 @@ T.ComboBox {
             if (before && before.visible && before.enabled)
                 before.forceActiveFocus(Qt.PopupFocusReason)
         }
+    }
+
+    // Seen before the list's own handling, and left to it.
+    Keys.onPressed: event => {
+        if (control.popup.visible)
+            control._pointerMovesAtKey = TLOFocus.pointerMoves
+        event.accepted = false
     }
 
     // Width of the widest entry, so the field does not change size with the choice.
@@ -135,7 +150,7 @@ T.ComboBox {
         objectName: "pickerEntry"
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: control.highlightedIndex === index // qmllint disable unqualified
-        hoverEnabled: true
+        hoverEnabled: TLOFocus.pointerMoves !== control._pointerMovesAtKey // qmllint disable unqualified
         leftPadding: 8
         rightPadding: 12
         topPadding: 6

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -13,6 +15,8 @@ namespace {
 // One flag for the process: the keyboard and the pointer are the user's, not a window's.
 bool g_keyboardInUse = false;
 QPointer<QQuickItem> g_lastPressed;
+int g_pointerMoves = 0;
+QPointF g_pointerAt;
 
 QQuickItem *defaultButtonUnder(QQuickItem *item)
 {
@@ -29,8 +33,7 @@ QQuickItem *defaultButtonUnder(QQuickItem *item)
 
 } // namespace
 
-TLOFocus::TLOFocus(QObject *parent)
-    : QObject(parent)
+TLOFocus::TLOFocus(QObject *parent) : QObject(parent)
 {
     if (qApp)
         qApp->installEventFilter(this);
@@ -45,6 +48,11 @@ TLOFocus::~TLOFocus()
 bool TLOFocus::keyboardInUse()
 {
     return g_keyboardInUse;
+}
+
+int TLOFocus::pointerMoves()
+{
+    return g_pointerMoves;
 }
 
 bool TLOFocus::pressesButton(int key, int modifiers)
@@ -92,6 +100,18 @@ bool TLOFocus::isLost(QQuickWindow *window)
     return !focused || focused == window->contentItem() || !focused->isVisible() || !focused->activeFocusOnTab();
 }
 
+void TLOFocus::notePointerAt(QPointF place)
+{
+    if (place != g_pointerAt) {
+        g_pointerAt = place;
+        ++g_pointerMoves;
+    }
+    if (m_announcedMoves != g_pointerMoves) {
+        m_announcedMoves = g_pointerMoves;
+        emit pointerMovesChanged();
+    }
+}
+
 bool TLOFocus::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -102,6 +122,21 @@ bool TLOFocus::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        g_keyboardInUse = false;
+        notePointerAt(static_cast<QMouseEvent *>(event)->globalPosition());
+        break;
+    // Windows see mouse events only from the pointer itself; items moving under a pointer at
+    // rest get hover events instead. One event reaches the window and then, at the same
+    // place, the item it is given to.
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        notePointerAt(static_cast<QMouseEvent *>(event)->globalPosition());
+        break;
+    // A turned wheel scrolls what lies under the pointer: the hand is on the mouse again.
+    case QEvent::Wheel:
+        ++g_pointerMoves;
+        notePointerAt(static_cast<QWheelEvent *>(event)->globalPosition());
+        break;
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
         g_keyboardInUse = false;

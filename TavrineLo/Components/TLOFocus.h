@@ -12,10 +12,15 @@ namespace tavrine {
 // goes on from there and assistive technologies always have something focused. The focus
 // ring comes along when the keyboard was the last thing used (a key pressed since the last
 // click), as Tab would have drawn it; after a click the focus moves without a ring.
+//
+// It also tells real pointer moves from hover that comes of items moving under a pointer at
+// rest (a list opening or scrolling beneath it, drawn a frame later): `pointerMoves` counts
+// only the first kind.
 class TLOFocus : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(int pointerMoves READ pointerMoves NOTIFY pointerMovesChanged)
 
 public:
     explicit TLOFocus(QObject *parent = nullptr);
@@ -23,6 +28,10 @@ public:
 
     // A key was pressed since the last pointer press.
     [[nodiscard]] static bool keyboardInUse();
+    // How many times the pointer has moved to another place on the screen or turned its
+    // wheel: a list that the keyboard steers compares it with its value at the last key, and
+    // lets the pointer take the highlight only once it differs.
+    [[nodiscard]] static int pointerMoves();
 
     // Return or Enter (of the keypad too) with no other modifier: with Space, the keys that
     // press the button that has the keyboard focus.
@@ -41,8 +50,18 @@ public:
     // root, or on an item gone or hidden).
     Q_INVOKABLE [[nodiscard]] static bool isLost(QQuickWindow *window);
 
+signals:
+    void pointerMovesChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void notePointerAt(QPointF place);
+
+    // What this instance last announced: every QML engine has its own, and each announces
+    // a move once, whichever filter counted it.
+    int m_announcedMoves = 0;
 };
 
 } // namespace tavrine

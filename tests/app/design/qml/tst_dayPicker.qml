@@ -114,6 +114,55 @@ Item {
             compare(form.confirms, 0)
         }
 
+        // The entry under the pointer's place, or null.
+        function entryUnderPointer(list, pointer) {
+            const at = list.contentItem.mapFromItem(root, pointer.x, pointer.y)
+            return list.itemAt(at.x, at.y)
+        }
+
+        // The list opens, is placed and scrolls a frame or more after the keys that moved its
+        // highlight; Qt Quick then hovers whatever came under a pointer at rest, as a mouse
+        // move to the same place does here. Only a pointer that moves takes the highlight.
+        function test_pointerTakesTheHighlightOnlyWhenItMoves() {
+            const form = createTemporaryObject(formComponent, root)
+            const picker = form.picker
+            // Low enough that the list, too tall for either side, is moved over the picker.
+            picker.y = 150
+            const popup = picker.popup
+            const list = popup.contentItem
+            const resting = picker.mapToItem(root, picker.width / 2, picker.height / 2)
+            mouseClick(picker)
+            keyClick(Qt.Key_Down)
+            compare(picker.highlightedIndex, 1)
+            waitForItemPolished(list)
+            const under = entryUnderPointer(list, resting)
+            verify(under && under.index > 2, "the list lies under the pointer, on another entry")
+            mouseMove(root, resting.x, resting.y)
+            compare(picker.highlightedIndex, 1, "the keyboard's highlight stays")
+            // A turned wheel scrolls what lies under the pointer: the hand is on the mouse.
+            mouseWheel(root, resting.x, resting.y, 0, -120)
+            mouseMove(root, resting.x, resting.y)
+            compare(picker.highlightedIndex, under.index)
+
+            // Moved onto an entry, the pointer highlights it; the keys go on from there, and
+            // hover at the same place again leaves them be.
+            const entry = list.itemAtIndex(2)
+            const onEntry = entry.mapToItem(root, entry.width / 2, entry.height / 2)
+            mouseMove(root, onEntry.x, onEntry.y)
+            compare(picker.highlightedIndex, 2)
+            keyClick(Qt.Key_Down)
+            compare(picker.highlightedIndex, 3)
+            mouseMove(root, onEntry.x, onEntry.y)
+            compare(picker.highlightedIndex, 3)
+            // Moved again, it takes the highlight back.
+            mouseMove(root, onEntry.x + 2, onEntry.y)
+            compare(picker.highlightedIndex, 2)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(popup, "visible", false)
+            compare(picker.currentIndex, 3)
+        }
+
         function test_escapeClosesOnlyThePopup() {
             const form = createTemporaryObject(formComponent, root)
             const picker = form.picker
