@@ -91,12 +91,19 @@ void DesktopFileChooser::choose(const FileChoice &choice, QWindow *window, QObje
         // The label alone: the patterns spell every letter case out ("*.[mM][pP]4 …").
         dialog->setOption(QFileDialog::HideNameFilterDetails);
     }
-    // Qt's own dialog (a desktop's dialog ignores both): Portuguese folder types, and room
-    // for the name, size, type and date columns.
+    // Qt's own dialog (a desktop's dialog ignores all this): Portuguese folder types, room
+    // for the name, size, type and date columns, and no file type row when the question is
+    // a folder (Qt shows it there too, empty).
     dialog->setIconProvider(&m_iconProvider);
     dialog->resize(780, 480);
     if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
         details->header()->setStretchLastSection(true);
+    if (choice.kind == FileChoice::Kind::folder) {
+        for (const char *part : {"fileTypeLabel", "fileTypeCombo"}) {
+            if (auto *widget = dialog->findChild<QWidget *>(QLatin1String(part)))
+                widget->hide();
+        }
+    }
     if (!choice.startFolder.isEmpty())
         dialog->setDirectoryUrl(choice.startFolder);
     // A dialog without a parent widget takes the window it belongs to from its own window's

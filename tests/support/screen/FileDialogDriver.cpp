@@ -45,6 +45,15 @@ QStringList FileDialogDriver::listedNames() const
     return names;
 }
 
+bool FileDialogDriver::showsFileTypes() const
+{
+    const auto shown = [this](const char *name) {
+        const auto *widget = m_dialog ? m_dialog->findChild<QWidget *>(QLatin1String(name)) : nullptr;
+        return widget && widget->isVisible();
+    };
+    return shown("fileTypeLabel") || shown("fileTypeCombo");
+}
+
 QAbstractButton *FileDialogDriver::cancelButton() const
 {
     const auto *buttons = m_dialog ? m_dialog->findChild<QDialogButtonBox *>() : nullptr;

@@ -20,6 +20,8 @@ public:
     [[nodiscard]] QFileDialog *dialog() const { return m_dialog; }
     // The names the dialog lists in the folder it shows, once it has read the folder.
     [[nodiscard]] QStringList listedNames() const;
+    // The row that offers file types ("Arquivos do tipo") is shown.
+    [[nodiscard]] bool showsFileTypes() const;
     // The button that closes the dialog without a choice.
     [[nodiscard]] QAbstractButton *cancelButton() const;
 

@@ -213,8 +213,9 @@ void TestSettings::folderPickerOpensOverTheWindow()
     QCOMPARE(QGuiApplication::modalWindow(), dialog.dialog()->windowHandle());
     QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::Directory);
     QCOMPARE(dialog.dialog()->windowTitle(), QString("Escolher a pasta das gravações"));
-    // Only folders can be chosen: no file filter to offer.
+    // Only folders can be chosen: no file filter to offer, nor a row for one.
     QVERIFY(dialog.dialog()->nameFilters().isEmpty());
+    QVERIFY(!dialog.showsFileTypes());
     QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     dialog.saveScreenshot("settings-folder-dialog");
 

@@ -320,6 +320,7 @@ void TestDropZone::fileDialogOpensOverTheWindowAndCancels()
     // It opens in the recordings folder, listing only the supported files, in any letter case.
     QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(files.path()).canonicalPath());
     QTRY_COMPARE(dialog.listedNames(), (QStringList{u"TALK2.MOV"_s, u"culto.Mkv"_s, u"talk.mp4"_s}));
+    QVERIFY(dialog.showsFileTypes());
     dialog.saveScreenshot(u"today-file-dialog"_s);
 
     // Escape chooses nothing.

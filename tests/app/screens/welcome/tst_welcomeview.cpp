@@ -203,6 +203,7 @@ void TestWelcomeView::otherFolderDialogOpensOverTheWindowAndCancels()
     QCOMPARE(dialog.dialog()->fileMode(), QFileDialog::Directory);
     QCOMPARE(dialog.dialog()->windowTitle(), u"Escolher a pasta das gravações"_s);
     QVERIFY(dialog.dialog()->nameFilters().isEmpty());
+    QVERIFY(!dialog.showsFileTypes());
     QCOMPARE(dialog.dialog()->directory().canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     dialog.saveScreenshot(u"welcome-folder-dialog"_s);
 
