@@ -442,26 +442,30 @@ void HistoryTest::killedWriterLeavesOldOrNewFiles()
         QByteArray line;
         return child.waitForStarted() && waitForLine(child, &line) && line == "started\n";
     };
-    // Time one round of the child's saves, so the kills below land anywhere in a save however
-    // fast or slow this machine (or a sanitizer build) is.
-    qint64 roundUs = 0;
-    {
+
+    // Each child is killed at a random point of the one and a half rounds of saves that follow
+    // its second "saved" line, a round taken to last as long as the one it has just finished
+    // (between its first two "saved" lines): the kills land anywhere in a save however fast,
+    // slow or loaded the machine is at that moment. Kills go on for 30 rounds, and past that
+    // until they have found both versions, each side of a save, the range widening by a tenth
+    // of a round with each further round; kills spread over the saves find both within a few
+    // rounds. The cap ends a run whose kills never reach a save, which would leave this test
+    // meaning nothing.
+    constexpr int leastRounds = 30;
+    constexpr int mostRounds = 300;
+    int seen[2] = {0, 0};
+    QRandomGenerator random(20250309);
+    int round = 0;
+    for (; round < leastRounds || (round < mostRounds && (seen[0] == 0 || seen[1] == 0)); ++round) {
         QProcess child;
         QVERIFY(startChild(child));
+        QVERIFY(waitForLine(child));
         QElapsedTimer timer;
         timer.start();
         QVERIFY(waitForLine(child));
-        roundUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-        child.kill();
-        QVERIFY(child.waitForFinished(10000));
-    }
-
-    int seen[2] = {0, 0};
-    QRandomGenerator random(20250309);
-    for (int round = 0; round < 30; ++round) {
-        QProcess child;
-        QVERIFY(startChild(child));
-        QThread::usleep(random.bounded(roundUs * 3 / 2));
+        const qint64 roundUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1);
+        const qint64 tenths = 15 + std::max(0, round - leastRounds);
+        QThread::usleep(random.bounded(roundUs * tenths / 10));
         child.kill();
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -483,8 +487,10 @@ void HistoryTest::killedWriterLeavesOldOrNewFiles()
         QVERIFY(QDir(root()).entryList({"recordings.corrupt-*"}).isEmpty());
     }
     // The kills must have landed on both sides of a save for the test to mean anything.
-    QVERIFY2(seen[0] > 0 && seen[1] > 0, qPrintable(QString("old %1, new %2").arg(seen[0]).arg(seen[1])));
-    qInfo() << "files found after kills: old" << seen[0] << "new" << seen[1] << "; folder:" << rootEntries(root());
+    QVERIFY2(seen[0] > 0 && seen[1] > 0,
+             qPrintable(QString("old %1, new %2 in %3 rounds").arg(seen[0]).arg(seen[1]).arg(round)));
+    qInfo() << "files found after kills: old" << seen[0] << "new" << seen[1] << "in" << round
+            << "rounds; folder:" << rootEntries(root());
 }
 
 void HistoryTest::transcripts()

@@ -5,17 +5,14 @@
 
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <future>
 #include <mutex>
-#include <thread>
+#include <utility>
 
 #include <unistd.h>
 
 using namespace tavrine;
 using namespace tavrine::test;
-using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(tavrine::test::ModelDamage)
 
@@ -24,6 +21,15 @@ namespace {
 QByteArray why(const Result<QString, TranscriberError> &result)
 {
     return result.ok() ? QByteArray() : description(result.error()).toUtf8();
+}
+
+// For failure messages: progress fractions as a list.
+QString toText(const QList<double> &fractions)
+{
+    QStringList texts;
+    for (const double fraction : fractions)
+        texts.append(QString::number(fraction));
+    return QStringLiteral("[%1]").arg(texts.join(QStringLiteral(", ")));
 }
 } // namespace
 
@@ -34,7 +40,8 @@ class TestWhisperTranscriber : public QObject {
 private slots:
     void initTestCase();
     void transcribesWavQuietly();
-    void cancellingMidRunEndsWithinASecond();
+    void cancellingMidRunStartsNoFurtherWindow_data();
+    void cancellingMidRunStartsNoFurtherWindow();
     void cancelledCallNeverLoadsTheModel();
     void unusableModelIsUnavailableUntilRepaired_data();
     void unusableModelIsUnavailableUntilRepaired();
@@ -109,38 +116,81 @@ void TestWhisperTranscriber::transcribesWavQuietly()
         QVERIFY(progress[i] > progress[i - 1]);
 }
 
-void TestWhisperTranscriber::cancellingMidRunEndsWithinASecond()
+void TestWhisperTranscriber::cancellingMidRunStartsNoFurtherWindow_data()
 {
+    QTest::addColumn<bool>("fromTheReport");
+    QTest::addColumn<int>("mostReportsAfter");
+    // Stopped inside the report of a window's start, the cancel is in before that window's
+    // encoding, whose end is an abort check: nothing more is reported.
+    QTest::newRow("from the progress report") << true << 0;
+    // Stopped from the caller's thread, as the engine does, the cancel can land between a
+    // window's last abort check and the next window's report: that one report, no more.
+    QTest::newRow("from another thread") << false << 1;
+}
+
+// A cancel takes effect at the library's next abort check, at the latest the end of the
+// current encoding or decoding step, so the 30-second window under way when it comes is the
+// last one started. Progress is reported as each window starts: counting the reports after the
+// cancel shows this in windows, which no load on the machine changes, where a run that went
+// on after the cancel would report each of the windows left (all six here). The cancel comes
+// with the first report, once the recognition is under way: the test then costs one window's
+// encoding, which keeps it short beside copies of itself.
+void TestWhisperTranscriber::cancellingMidRunStartsNoFurtherWindow()
+{
+    QFETCH(bool, fromTheReport);
+    QFETCH(int, mostReportsAfter);
+
     auto transcriber = make(m_model);
     CancelSource source;
-    std::promise<void> midRun;
-    std::atomic<bool> signalled = false;
-    std::atomic<std::chrono::steady_clock::rep> returnedAt = 0;
+    std::mutex lock;
+    QList<double> reports;
+    bool cancelling = false;        // guarded by `lock`: set by the first report
+    qsizetype reportsAtCancel = -1; // guarded by `lock`
+    std::promise<void> underWay;
 
+    // Marks the cancel once request_stop() has returned, so every report counted after it came
+    // while the cancel was in force.
+    const auto cancel = [&] {
+        source.request_stop();
+        const std::lock_guard guard(lock);
+        reportsAtCancel = reports.size();
+    };
     auto call = std::async(std::launch::async, [&] {
         auto result = transcriber.transcribe(
             m_speech180s,
             [&](double fraction) {
-                if (fraction > 0 && !signalled.exchange(true))
-                    midRun.set_value();
+                {
+                    const std::lock_guard guard(lock);
+                    reports.append(fraction);
+                    if (std::exchange(cancelling, true))
+                        return;
+                }
+                if (fromTheReport)
+                    cancel();
+                else
+                    underWay.set_value();
             },
             source.get_token());
-        returnedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        // A run that ended without a report wakes the test too, to fail it.
+        const std::lock_guard guard(lock);
+        if (!std::exchange(cancelling, true) && !fromTheReport)
+            underWay.set_value();
         return result;
     });
-
-    QVERIFY(midRun.get_future().wait_for(60s) == std::future_status::ready);
-    const auto cancelledAt = std::chrono::steady_clock::now();
-    source.request_stop();
-    QVERIFY(call.wait_for(30s) == std::future_status::ready);
+    if (!fromTheReport) {
+        underWay.get_future().wait();
+        cancel();
+    }
     const auto result = call.get();
 
     QVERIFY(!result.ok());
     QCOMPARE(result.error(), TranscriberError(TranscriberError::Cancelled{}));
-    const auto took = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(returnedAt.load())) -
-                      cancelledAt;
-    QVERIFY2(took < 1s, qPrintable(QStringLiteral("%1 ms").arg(
-                            std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
+    const std::lock_guard guard(lock);
+    QVERIFY(reportsAtCancel >= 1);
+    const auto after = reports.mid(reportsAtCancel);
+    QVERIFY2(after.size() <= mostReportsAfter,
+             qPrintable(QStringLiteral("reports before the cancel: %1; after it: %2")
+                            .arg(toText(reports.first(reportsAtCancel)), toText(after))));
 }
 
 // A call whose token is already stopped ends as cancelled before the model is looked at, so
