@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 
 namespace tavrine {
 
@@ -134,7 +134,8 @@ bool TLOFocus::eventFilter(QObject *watched, QEvent *event)
         break;
     // A turned wheel scrolls what lies under the pointer: the hand is on the mouse again.
     case QEvent::Wheel:
-        ++g_pointerMoves;
+        if (watched->isWindowType())
+            ++g_pointerMoves;
         notePointerAt(static_cast<QWheelEvent *>(event)->globalPosition());
         break;
     case QEvent::TouchBegin:

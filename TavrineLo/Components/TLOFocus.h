@@ -28,9 +28,9 @@ public:
 
     // A key was pressed since the last pointer press.
     [[nodiscard]] static bool keyboardInUse();
-    // How many times the pointer has moved to another place on the screen or turned its
-    // wheel: a list that the keyboard steers compares it with its value at the last key, and
-    // lets the pointer take the highlight only once it differs.
+    // A count that grows each time the pointer moves to another place on the screen or turns
+    // its wheel: a list that the keyboard steers compares it with its value at the last key,
+    // and lets the pointer take the highlight only once it differs.
     [[nodiscard]] static int pointerMoves();
 
     // Return or Enter (of the keypad too) with no other modifier: with Space, the keys that
