@@ -333,15 +333,18 @@ void TestEngineProvider::simulatedEngine()
             qunsetenv("XCTestConfigurationFilePath");
     });
 
-    const LocalDay today = LocalDay::fromDate(QDateTime::currentDateTime());
+    // Read on both sides of the making: at midnight the two readings differ, and either is right.
+    const LocalDay before = LocalDay::fromDate(QDateTime::currentDateTime());
     std::unique_ptr<TavrineEngine> engine = EngineProvider::makeEngine(arguments);
+    const LocalDay after = LocalDay::fromDate(QDateTime::currentDateTime());
     QVERIFY(engine);
 
     auto *simulated = qobject_cast<MockEngine *>(engine.get());
     QVERIFY(simulated);
     QVERIFY(!EngineProvider::isLive(*engine));
     QCOMPARE(simulated->stepDelay(), std::chrono::milliseconds(250));
-    QCOMPARE(simulated->today(), today);
+    const LocalDay today = simulated->today();
+    QVERIFY2(today == before || today == after, qPrintable(today.iso()));
     QCOMPARE(stateOf(*engine), stateOf(*MockScenario::fromName(scenario), today));
 
     // Stopping a simulated engine changes nothing.

@@ -50,6 +50,10 @@ namespace {
 
 constexpr auto childRootVariable = "TAVRINE_ENGINE_STORY_ROOT";
 constexpr auto childServerVariable = "TAVRINE_ENGINE_STORY_SERVER";
+// The parent's clock reading, in seconds since the epoch: both engines of the story live at one
+// moment, so a story that starts just before midnight does not see the child's "today" as
+// tomorrow.
+constexpr auto childNowVariable = "TAVRINE_ENGINE_STORY_NOW";
 
 // Passes every call to a real transcriber, but holds the recognition at its first progress
 // report until `gate` opens, or the caller's token is stopped: an engine can be stopped in the
@@ -291,6 +295,7 @@ void TestEndToEnd::storyWithAKilledProcess()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childRootVariable), story.folder);
     environment.insert(QString::fromLatin1(childServerVariable), server.url(u"/webhook/tavrine-lo-app"_s).toString());
+    environment.insert(QString::fromLatin1(childNowVariable), QString::number(story.clock->now().toSecsSinceEpoch()));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {u"killedProcess"_s});
@@ -343,6 +348,10 @@ void TestEndToEnd::killedProcess()
         QSKIP("runs only in the process that storyWithAKilledProcess starts and kills");
 
     Story story(qEnvironmentVariable(childRootVariable));
+    bool nowGiven = false;
+    const qint64 now = qEnvironmentVariable(childNowVariable).toLongLong(&nowGiven);
+    QVERIFY(nowGiven);
+    story.clock = std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(now, Qt::UTC));
     auto held = std::make_shared<FakeTranscriber>();
     held->gate.close();
     story.transcriber = held;
