@@ -271,8 +271,10 @@ void TestEndToEnd::storyWithTheSpeechLibrary()
     LiveEngine *second = story.open();
     QVERIFY(second);
     second->start();
+    // The recognition is pure computing: under sanitizers and copies of this test on every core
+    // it takes well over a minute, so the wait only guards against a hang.
     QTRY_COMPARE_WITH_TIMEOUT(second->recording(id)->transcription, TranscriptionState(TranscriptionState::Done{}),
-                              120000);
+                              400000);
     const auto transcript = RecordingStore(story.paths).readTranscript(id);
     QVERIFY(transcript.ok() && transcript.value().has_value());
     QVERIFY(QFileInfo::exists(story.paths.transcripts() + id.toString(QUuid::WithoutBraces).toLower() + u".txt"_s));
