@@ -25,8 +25,11 @@ Result<ProcessResult, ProcessError> shell(const QString &script, const CancelTok
     return ProcessRunner::run(kShell, {QStringLiteral("-c"), script}, cancel);
 }
 
-// Processes of a process group that have not ended (an orphaned grandchild stays a zombie until
-// whoever adopted it reaps it; it counts as ended).
+// Processes of a process group that have not ended and are not ending. An orphaned grandchild
+// stays a zombie until whoever adopted it reaps it; it counts as ended. One that has taken its
+// fatal signal has closed its descriptors (so a run reading its output saw the end of it) some
+// moments before it turns into a zombie; on a loaded machine those moments can be long, and
+// its exiting flag says it is past returning.
 int livingMembers(pid_t group)
 {
     int living = 0;
@@ -39,10 +42,13 @@ int livingMembers(pid_t group)
         QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
-        // "pid (command) state ppid pgrp ...": the command may hold blanks and parentheses.
+        // "pid (command) state ppid pgrp session tty_nr tpgid flags ...": the command may hold
+        // blanks and parentheses.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z")
+        constexpr unsigned long long exiting = 0x4; // PF_EXITING
+        if (fields.size() > 6 && fields[2].toInt() == group && fields[0] != "Z" &&
+            !(fields[6].toULongLong() & exiting))
             ++living;
     }
     return living;
